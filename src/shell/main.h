@@ -72,6 +72,7 @@ public:
     void storicoatti_lista();
     platform::Sub StoricoAtti_CaricaLista(std::string subject);
     platform::Sub StoricoAtti_Atto(platform::Map act);
+    platform::Sub StoricoAtti_Cerca();  // the acts search dialog
     void secondpage_barbuttonclick(const platform::Value& tag);
 
     // --- globals ---
@@ -97,6 +98,8 @@ public:
 private:
     Main();
     void registerSubs();
+    // The loader shared by the home and disclaimer pages: waits for the document's download.
+    platform::Sub caricaPaginaWeb(std::string title, std::string file);
 };
 
 }  // namespace civora
