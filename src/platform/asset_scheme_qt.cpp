@@ -3,7 +3,6 @@
 // folder (dot segments, encoded slashes, links) is refused, so a document,
 // local or remote, cannot read other local files through it.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,8 +66,6 @@ void registerWebSchemes() {
     // and load plain-http pictures like any web page.
     scheme.setFlags(QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
-    // WebEngine shares OpenGL contexts with the widgets; this must be set before the QApplication.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void installAssetScheme(QWebEngineProfile& profile) {

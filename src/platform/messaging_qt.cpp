@@ -70,6 +70,9 @@ struct Messaging::Impl {
     std::vector<std::string> topics;        // subscribed so far
     std::vector<std::string> streamTopics;  // the topics the open stream carries
     QPointer<QNetworkReply> stream;
+    // The stream's own manager: deleting it is what really closes the connection
+    // (an aborted reply leaves Qt draining the socket).
+    QPointer<QNetworkAccessManager> streamNetwork;
     QTimer answerTimeout;
     bool connected = false;       // the stream is open and the broker answered 2xx
     bool awaitingAnswer = false;  // the stream waits for the broker's status
@@ -102,12 +105,15 @@ struct Messaging::Impl {
         answerTimeout.stop();
         awaitingAnswer = false;
         pending.clear();
-        if (!stream) return;
-        QNetworkReply* reply = stream;
-        stream = nullptr;
-        reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
+        if (stream) {
+            QNetworkReply* reply = stream;
+            stream = nullptr;
+            reply->disconnect();
+            reply->abort();
+            reply->deleteLater();
+        }
+        if (streamNetwork) streamNetwork->deleteLater();
+        streamNetwork = nullptr;
     }
 
     // Opens the stream. A connect attempt reports its outcome; a reopen after a
@@ -117,8 +123,9 @@ struct Messaging::Impl {
         streamTopics = topics;
         awaitingAnswer = true;
         attemptPending = isAttempt;
+        streamNetwork = new QNetworkAccessManager(QCoreApplication::instance());
         QNetworkReply* reply =
-            network().get(brokerRequest(brokerUrl(deployment().messagingBroker, "/stream", streamTopics)));
+            streamNetwork->get(brokerRequest(brokerUrl(deployment().messagingBroker, "/stream", streamTopics)));
         stream = reply;
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] { onAnswer(reply); });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
@@ -142,7 +149,6 @@ struct Messaging::Impl {
         connected = true;
         if (!attemptPending) return;
         attemptPending = false;
-        log("Messaging: connected");
         const int at = generation;
         std::weak_ptr<Impl*> weak = alive;
         postDelayed(secondAttemptMs, [weak, at] {
@@ -205,8 +211,9 @@ struct Messaging::Impl {
     }
 
     void postSubscription(const std::string& topic) {
-        QNetworkReply* reply = network().post(
-            brokerRequest(brokerUrl(deployment().messagingBroker, "/subscribe", {topic})), QByteArray());
+        QNetworkRequest request = brokerRequest(brokerUrl(deployment().messagingBroker, "/subscribe", {topic}));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+        QNetworkReply* reply = network().post(request, QByteArray());
         const int at = generation;
         std::weak_ptr<Impl*> weak = alive;
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, weak, at, topic] {
@@ -257,11 +264,9 @@ void Messaging::connect() {
 
 void Messaging::disconnect() {
     ++impl_->generation;
-    const bool wasOpen = impl_->connected || impl_->awaitingAnswer;
     impl_->closeStream();
     impl_->attemptPending = false;
     impl_->connected = false;
-    if (wasOpen) log("Messaging: disconnected");
 }
 
 void Messaging::subscribeToTopic(const std::string& topic) {
