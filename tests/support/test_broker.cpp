@@ -19,9 +19,9 @@ constexpr auto heartbeat = std::chrono::milliseconds(100);
 }
 
 struct TestBroker::State {
-    // One open stream: its topics and the messages waiting to be written.
+    // One open stream: its topic and the messages waiting to be written.
     struct Stream {
-        std::vector<std::string> topics;
+        std::string topic;
         std::deque<std::string> queue;
     };
 
@@ -37,35 +37,39 @@ struct TestBroker::State {
     std::list<std::shared_ptr<Stream>> streams;
     std::vector<std::string> subscriptions;
 
-    static std::vector<std::string> topicsOf(const httplib::Request& in) {
-        std::vector<std::string> topics;
-        for (std::size_t i = 0; i < in.get_param_value_count("topic"); ++i)
-            topics.push_back(in.get_param_value("topic", i));
-        return topics;
+    // False (and the answer written) when the broker refuses or the topic is missing.
+    bool accept(const httplib::Request& in, httplib::Response& out, bool needsTopic) {
+        std::lock_guard lock(mutex);
+        if (refuseStatus != 0) {
+            out.status = refuseStatus;
+            out.set_content(R"({"error":"refused"})", "application/json");
+            return false;
+        }
+        if (needsTopic && in.get_param_value("topic").empty()) {
+            out.status = 400;
+            out.set_content(R"({"error":"the query parameter topic is required"})", "application/json");
+            return false;
+        }
+        return true;
+    }
+
+    void check(const httplib::Request& in, httplib::Response& out) {
+        if (accept(in, out, false)) out.set_content(R"({"streams":{}})", "application/json");
     }
 
     void subscribe(const httplib::Request& in, httplib::Response& out) {
-        const auto topics = topicsOf(in);
-        if (topics.size() != 1) {
-            out.status = 400;
-            out.set_content("one topic expected", "text/plain");
-            return;
-        }
+        if (!accept(in, out, true)) return;
         std::lock_guard lock(mutex);
-        subscriptions.push_back(topics.front());
-        out.set_content("{}", "application/json");
+        subscriptions.push_back(in.get_param_value("topic"));
+        out.set_content(R"({"topic":")" + in.get_param_value("topic") + R"("})", "application/json");
     }
 
     void openStream(const httplib::Request& in, httplib::Response& out) {
+        if (!accept(in, out, true)) return;
         auto stream = std::make_shared<Stream>();
-        stream->topics = topicsOf(in);
+        stream->topic = in.get_param_value("topic");
         {
             std::lock_guard lock(mutex);
-            if (refuseStatus != 0) {
-                out.status = refuseStatus;
-                out.set_content("refused", "text/plain");
-                return;
-            }
             streams.push_back(stream);
         }
         out.set_chunked_content_provider(
@@ -91,10 +95,13 @@ struct TestBroker::State {
 
 TestBroker::TestBroker() : state_(std::make_shared<State>()) {
     State* state = state_.get();
-    state_->server.Post("/subscribe", [state](const httplib::Request& in, httplib::Response& out) {
+    state_->server.Get("/broker", [state](const httplib::Request& in, httplib::Response& out) {
+        state->check(in, out);
+    });
+    state_->server.Post("/broker/subscribe", [state](const httplib::Request& in, httplib::Response& out) {
         state->subscribe(in, out);
     });
-    state_->server.Get("/stream", [state](const httplib::Request& in, httplib::Response& out) {
+    state_->server.Get("/broker/stream", [state](const httplib::Request& in, httplib::Response& out) {
         state->openStream(in, out);
     });
     state_->server.set_keep_alive_max_count(1);
@@ -117,14 +124,13 @@ TestBroker::~TestBroker() {
     if (state_->thread.joinable()) state_->thread.join();
 }
 
-std::string TestBroker::url() const { return "http://127.0.0.1:" + std::to_string(state_->port); }
+std::string TestBroker::url() const { return "http://127.0.0.1:" + std::to_string(state_->port) + "/broker"; }
 
 void TestBroker::send(const std::string& topic, const std::string& json) {
     {
         std::lock_guard lock(state_->mutex);
         for (auto& stream : state_->streams)
-            if (std::find(stream->topics.begin(), stream->topics.end(), topic) != stream->topics.end())
-                stream->queue.push_back(json);
+            if (stream->topic == topic) stream->queue.push_back(json);
     }
     state_->changed.notify_all();
 }
@@ -136,9 +142,8 @@ int TestBroker::openStreams() const {
 
 int TestBroker::openStreams(const std::string& topic) const {
     std::lock_guard lock(state_->mutex);
-    return static_cast<int>(std::count_if(state_->streams.begin(), state_->streams.end(), [&](const auto& s) {
-        return std::find(s->topics.begin(), s->topics.end(), topic) != s->topics.end();
-    }));
+    return static_cast<int>(std::count_if(state_->streams.begin(), state_->streams.end(),
+                                          [&](const auto& s) { return s->topic == topic; }));
 }
 
 std::vector<std::string> TestBroker::subscriptions() const {
@@ -146,7 +151,7 @@ std::vector<std::string> TestBroker::subscriptions() const {
     return state_->subscriptions;
 }
 
-void TestBroker::refuseStreams(int status) {
+void TestBroker::refuse(int status) {
     std::lock_guard lock(state_->mutex);
     state_->refuseStatus = status;
 }

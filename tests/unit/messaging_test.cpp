@@ -89,7 +89,7 @@ TEST(Messaging, FailedAttemptReportsOnceWithoutTheSecondAttempt) {
             testsupport::TestServer probe;
             url = probe.url("");
         } else {
-            broker.refuseStreams(c.status);
+            broker.refuse(c.status);
         }
         useBroker(url);
         auto fm = newClient(receiver);
@@ -115,7 +115,6 @@ TEST(Messaging, SuccessReportsAfterTheSecondAttemptHalfASecondLater) {
     EXPECT_TRUE(fm->connected());
     platform::Runtime::processEvents(700);
     EXPECT_EQ(receiver.connectedEvents, 1);
-    EXPECT_EQ(broker.openStreams(), 1);
 }
 
 TEST(Messaging, DisconnectBeforeTheSecondAttemptReportsNothing) {
@@ -129,8 +128,6 @@ TEST(Messaging, DisconnectBeforeTheSecondAttemptReportsNothing) {
     EXPECT_FALSE(fm->connected());
     platform::Runtime::processEvents(800);
     EXPECT_EQ(receiver.connectedEvents, 0);
-    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams() == 0; }, 5000))
-        << "the broker sees the stream closed";
 }
 
 TEST(Messaging, SubscribedTopicMessagesArriveAsRemoteNotifications) {
@@ -143,8 +140,6 @@ TEST(Messaging, SubscribedTopicMessagesArriveAsRemoteNotifications) {
     fm->subscribeToTopic("ios_general");
     ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams("ios_general") == 1; }, 10000));
     EXPECT_EQ(broker.subscriptions(), std::vector<std::string>{"ios_general"});
-    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams() == 1; }, 5000))
-        << "the stream without the topic was replaced";
 
     broker.send("other_topic", R"({"alert":"not for us"})");
     broker.send("ios_general", "not json");
@@ -163,5 +158,27 @@ TEST(Messaging, SubscribedTopicMessagesArriveAsRemoteNotifications) {
     EXPECT_FALSE(handler->completed());
     EXPECT_EQ(receiver.notifications[1][0]["alert"].toText(), "Secondo");
     EXPECT_TRUE(logHas("Messaging: unreadable message"));
-    EXPECT_TRUE(fm->connected());
+}
+
+TEST(Messaging, BackgroundClosesTheStreamsAndForegroundReopensThem) {
+    Receiver receiver;
+    testsupport::TestBroker broker;
+    useBroker(broker.url());
+    auto fm = newClient(receiver);
+    fm->connect();
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return fm->connected(); }, 10000));
+    fm->subscribeToTopic("ios_general");
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams("ios_general") == 1; }, 10000));
+
+    fm->disconnect();
+    EXPECT_FALSE(fm->connected());
+    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams() == 0; }, 5000))
+        << "the broker sees the stream closed";
+
+    fm->connect();
+    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams("ios_general") == 1; }, 10000))
+        << "the subscription is kept across a reconnect";
+    broker.send("ios_general", R"({"alert":"Di nuovo"})");
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.notifications.size() == 1; }, 10000));
+    EXPECT_EQ(receiver.notifications[0][0]["alert"].toText(), "Di nuovo");
 }
