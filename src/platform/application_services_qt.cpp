@@ -147,6 +147,7 @@ void Application::scheduleLocalNotification(const LocalNotification& notificatio
         std::clamp<std::int64_t>(notification.fireTime - clock::now(), 0, std::numeric_limits<int>::max());
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);  // never before its time
     QObject::connect(timer, &QTimer::timeout, timer, [timer, notification] {
         timer->deleteLater();
         runGuarded([&] { fire(notification); });
@@ -155,21 +156,20 @@ void Application::scheduleLocalNotification(const LocalNotification& notificatio
 }
 
 void enterBackground() {
-    if (auto main = app_state::mainModule()) raiseEvent(*main, "", "application_background", nullptr);
+    if (auto main = app_state::mainModule()) raiseEvent(*main, "application", "background", nullptr);
 }
 
 void becomeActive() {
-    if (auto main = app_state::mainModule()) raiseEvent(*main, "", "application_active", nullptr);
+    if (auto main = app_state::mainModule()) raiseEvent(*main, "application", "active", nullptr);
 }
 
 void deliverRemoteNotification(const Map& message) {
     auto main = app_state::mainModule();
     if (!main) return;
-    const std::string event = "application_remotenotification";
     std::vector<Value> args{Value(message)};
     // The completion handler goes only to a sub that takes it.
-    if (main->hasSub(event, 2)) args.emplace_back(std::make_shared<CompletionHandler>());
-    raiseEvent(*main, "", event, nullptr, std::move(args));
+    if (main->hasSub("application_remotenotification", 2)) args.emplace_back(std::make_shared<CompletionHandler>());
+    raiseEvent(*main, "application", "remotenotification", nullptr, std::move(args));
 }
 
 }  // namespace platform
