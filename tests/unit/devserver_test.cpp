@@ -142,6 +142,7 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
+// A devserver on the demo town, as scripts/run starts it.
 class DevserverOnDemo : public ::testing::Test {
 protected:
     DevserverProcess server{kDemo};
