@@ -51,10 +51,18 @@ public:
     bool end_array() { return close(); }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        // nlohmann's text reads "[json.exception...] parse error at line L, column C: why".
         std::string detail = ex.what();
         auto bracket = detail.find("] ");
         if (bracket != std::string::npos) detail = detail.substr(bracket + 2);
-        error_ = "JSON parse error at byte " + std::to_string(position) + ": " + detail;
+        std::string where;
+        const std::string lead = "parse error at ";
+        auto colon = detail.find(": ");
+        if (detail.rfind(lead, 0) == 0 && colon != std::string::npos) {
+            where = " (" + detail.substr(lead.size(), colon - lead.size()) + ")";
+            detail = detail.substr(colon + 2);
+        }
+        error_ = "JSON parse error at byte " + std::to_string(position) + where + ": " + detail;
         return false;
     }
 
