@@ -1,0 +1,102 @@
+#pragma once
+// main: the application's main module. It starts the application, holds the
+// globals every module reads, runs the side menu and the content-list
+// dispatch, and hosts the features that live in it (home, disclaimer, version
+// check, push, news, newsletters, acts). Its member functions live in the
+// folder of their feature.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/hud.h"
+#include "platform/messaging.h"
+#include "platform/module.h"
+#include "platform/page.h"
+#include "platform/sub.h"
+#include "platform/view.h"
+#include "platform/webview.h"
+#include "shell/customlistview.h"
+
+namespace civora {
+
+class Main : public platform::Module {
+public:
+    // The single instance, created on the first request.
+    static std::shared_ptr<Main> instance();
+    // Drops the instance (tests start a fresh application in each process).
+    static void reset();
+
+    void process_globals();
+    void initializeStaticModules();
+
+    // --- start-up and lifecycle (shell/) ---
+    void application_start();
+    void application_active();
+    void application_background();
+    void application_remotenotification(const platform::Map& message,
+                                        const std::shared_ptr<platform::CompletionHandler>& handler);
+    void fm_fcmconnected();
+    std::string getversion();
+
+    // --- side menu and dispatch (shell/) ---
+    void addMenuEntries();
+    void lstmenu_itemclick(const platform::Value& index, const platform::Value& value);
+    platform::Sub Home_BarButtonClick(platform::Value tag);  // the acts search waits for its dialog
+    platform::Sub clv_ItemClick(platform::ObjectPtr sender, platform::Value index, platform::Value value);
+    std::string storeUrl() const;
+
+    // --- home, disclaimer, web links, version check (shell/) ---
+    platform::Sub CaricaHome();
+    platform::Sub CaricaDisclaimer();
+    bool web_overrideurl(const std::string& url);
+    platform::Sub ControlloVersione();  // waits for the version file, then for the prompt's click
+
+    // --- utilities (news/) ---
+    int cint(double d);
+    platform::Map copymap(const platform::Map& m);
+    std::int64_t datetolong(const std::string& s);
+    std::int64_t datetolongfb(const std::string& s);
+    std::string formatodata(const std::string& s, bool longForm);
+    std::string formatoora(const std::string& s);
+    platform::Sub DownloadImage(std::string url, platform::ImageViewPtr view);  // waits for its job
+
+    // --- news, newsletters, acts (news/) ---
+    platform::Sub NewsOrvenzo_CaricaLista();
+    void newsorvenzo_feed(const platform::Map& item);
+    platform::Sub Newsletter_ScaricaLista();
+    platform::Sub Newsletter_Feed(std::string address);
+    void storicoatti_lista();
+    platform::Sub StoricoAtti_CaricaLista(std::string subject);
+    platform::Sub StoricoAtti_Atto(platform::Map act);
+    void secondpage_barbuttonclick(const platform::Value& tag);
+
+    // --- globals ---
+    platform::ApplicationPtr app;
+    platform::NavigationControllerPtr navcontrol;
+    platform::SideMenuControllerPtr smc;
+    platform::PagePtr home;
+    platform::WebViewPtr web;
+    platform::HudPtr hd;
+    customlistviewPtr clv;
+    std::int32_t imenu = 0;
+    customlistviewPtr lstmenu;
+    std::string tokenfb;
+    std::string tokenmaps;
+    platform::LabelPtr lblversion;
+    std::shared_ptr<platform::Analytics> analytics;
+    platform::MessagingPtr fm;
+    platform::PagePtr secondpage;
+    platform::LabelPtr subtitle;
+    platform::CustomDialogPtr detailsdialog;
+    platform::TextFieldPtr atti_oggetto;
+
+private:
+    Main();
+    void registerSubs();
+};
+
+}  // namespace civora
