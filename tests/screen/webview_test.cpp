@@ -80,7 +80,7 @@ protected:
 TEST_F(WebViewTest, ATappedLinkOpensOutsideAndTheDocumentStays) {
     const std::string html = document("link.html");
     app->web->loadHtml(html);
-    ASSERT_TRUE(waitFor([&] { return requested("/ready.png"); })) << "the document did not load";
+    ASSERT_TRUE(waitFor([&] { return requested("/ready.png"); })) << "the document was not shown";
 
     ASSERT_TRUE(harness.tapTag("web"));
     ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 1; }));
