@@ -1,15 +1,17 @@
 // The devserver as the app meets it: started as a process on a free port,
 // asked over HTTP for what the app's features read.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -140,6 +142,7 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
+// A devserver on the demo town, as scripts/run starts it.
 class DevserverOnDemo : public ::testing::Test {
 protected:
     DevserverProcess server{kDemo};

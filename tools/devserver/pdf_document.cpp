@@ -67,8 +67,9 @@ std::string pageContent(const std::vector<PdfParagraph>& paragraphs) {
     std::string content = "BT\n";
     int top = 790;
     for (const auto& paragraph : paragraphs) {
-        // Helvetica averages about half an em per character.
-        const size_t width = static_cast<size_t>(480 * 2 / paragraph.size);
+        // Helvetica's capitals are about 0.65 em wide; the subjects of acts
+        // are written in capitals.
+        const size_t width = static_cast<size_t>(480 * 100 / (65 * paragraph.size));
         for (const auto& line : wrap(toWinAnsi(paragraph.text), width)) {
             content += std::string("/") + (paragraph.bold ? "F2 " : "F1 ") + std::to_string(paragraph.size) +
                        " Tf 1 0 0 1 56 " + std::to_string(top) + " Tm (" + escapePdfString(line) + ") Tj\n";
