@@ -3,19 +3,10 @@
 #include <algorithm>
 
 #include "platform/driver.h"
-#include "platform/runtime.h"
 
 namespace listprobe {
 
-void ensureRuntime() {
-    static int argc = 1;
-    static char name[] = "civora-tests";
-    static char* argv[] = {name, nullptr};
-    static platform::Runtime runtime(argc, argv);
-}
-
 ProbeList makeList(platform::Module& callback, const std::string& eventName, const ListSettings& settings) {
-    ensureRuntime();
     ProbeList probe;
     probe.base = platform::Panel::create();
     probe.base->setLayout(0, 0, settings.width, settings.height);

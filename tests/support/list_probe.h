@@ -14,9 +14,6 @@
 
 namespace listprobe {
 
-// Creates the runtime once per process (views need it).
-void ensureRuntime();
-
 // The layout settings every list of the application carries.
 struct ListSettings {
     std::string orientation = "Vertical";
