@@ -1,0 +1,17 @@
+// The main of the benchmarks: creates the runtime first, as the program does.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/runtime.h"
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::Runtime runtime(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
