@@ -73,6 +73,11 @@ public:
     platform::Sub StoricoAtti_CaricaLista(std::string subject);
     platform::Sub StoricoAtti_Atto(platform::Map act);
     void secondpage_barbuttonclick(const platform::Value& tag);
+    platform::Sub StoricoAtti_Cerca();  // the acts search dialog
+    // Empties `home` for the next loader of main: removes its views and its
+    // top-right bar buttons (the acts search belongs to the acts page only)
+    // and ends the acts page, so a running acts load adds no more rows.
+    void clearHome();
 
     // --- globals ---
     platform::ApplicationPtr app;
@@ -97,6 +102,10 @@ public:
 private:
     Main();
     void registerSubs();
+
+    // --- news section: state of the acts page (news/) ---
+    customlistviewPtr attiList;            // the acts page's list, kept apart from `clv`
+    std::uint64_t attiLoadGeneration = 0;  // the newest acts load owns attiList
 };
 
 }  // namespace civora
