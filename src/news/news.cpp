@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "news/scope_guard.h"
+#include "shell/progress_guard.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
 #include "platform/http.h"
@@ -40,8 +40,7 @@ platform::Sub Main::NewsOrvenzo_CaricaLista() {
     const customlistviewPtr list = clv;
     home->setTitle("News Comune di Orvenzo");
     const platform::HudPtr hud = hd;
-    hud->showProgress("Caricamento dati in corso...");
-    const ScopeGuard hideIndicator([hud] { hud->hideProgress(); });
+    const ProgressGuard progress(hud, "Caricamento dati in corso...");
 
     auto job = platform::HttpJob::create("", *this);
     job->download(platform::deployment().newsServiceBase + "/orvenzo/newsorvenzo");

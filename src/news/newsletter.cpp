@@ -2,10 +2,11 @@
 // first, and a newsletter's HTML on the second page.
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "news/scope_guard.h"
+#include "shell/progress_guard.h"
 #include "news/sorttype.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
@@ -29,14 +30,14 @@ platform::Sub Main::Newsletter_ScaricaLista() {
     const customlistviewPtr list = clv;
     home->setTitle("Newsletter Orvenzo");
     const platform::HudPtr hud = hd;
-    const ScopeGuard hideIndicator([hud] { hud->hideProgress(); });
+    std::optional<ProgressGuard> progress;  // shown once the listing is requested
     try {
         auto job = platform::HttpJob::create("", *this);
         job->download(platform::deployment().contentsApiBase +
                       "repos/comune-orvenzo/newsletter/contents/archivio?ref=master");
         // The request goes out on a later turn, so the header still reaches it.
         job->setHeader("User-Agent", userAgent);
-        hud->showProgress("Caricamento...");
+        progress.emplace(hud, "Caricamento...");
         co_await job->done();
         if (!job->success()) {
             hud->hideProgress();
@@ -83,8 +84,7 @@ platform::Sub Main::Newsletter_Feed(std::string address) {
     job->download(address);
     job->setHeader("User-Agent", userAgent);
     const platform::HudPtr hud = hd;
-    hud->showProgress("Caricamento...");
-    const ScopeGuard hideIndicator([hud] { hud->hideProgress(); });
+    const ProgressGuard progress(hud, "Caricamento...");
     co_await job->done();
     if (!job->success()) {
         hud->hideProgress();

@@ -72,8 +72,8 @@ public:
     void storicoatti_lista();
     platform::Sub StoricoAtti_CaricaLista(std::string subject);
     platform::Sub StoricoAtti_Atto(platform::Map act);
-    void secondpage_barbuttonclick(const platform::Value& tag);
     platform::Sub StoricoAtti_Cerca();  // the acts search dialog
+    void secondpage_barbuttonclick(const platform::Value& tag);
     // Empties `home` for the next loader of main: removes its views and its
     // top-right bar buttons (the acts search belongs to the acts page only)
     // and ends the acts page, so a running acts load adds no more rows.
@@ -102,6 +102,8 @@ public:
 private:
     Main();
     void registerSubs();
+    // The loader shared by the home and disclaimer pages: waits for the document's download.
+    platform::Sub caricaPaginaWeb(std::string title, std::string file);
 
     // --- news section: state of the acts page (news/) ---
     customlistviewPtr attiList;            // the acts page's list, kept apart from `clv`

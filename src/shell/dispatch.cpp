@@ -1,0 +1,55 @@
+// clv_ItemClick: what a tap on one of main's content lists means, decided by
+// the side-menu entry chosen last (imenu), not by the feature that filled it.
+
+#include "platform/deployment.h"
+#include "shell/main.h"
+
+namespace civora {
+
+namespace {
+
+// The tag of the base view of the list that raised the tap.
+platform::Value listTag(const platform::ObjectPtr& sender) {
+    if (auto list = std::dynamic_pointer_cast<platform::CustomView>(sender)) {
+        auto base = list->asView();
+        return base ? base->tag() : platform::Value();
+    }
+    if (auto view = std::dynamic_pointer_cast<platform::View>(sender)) return view->tag();
+    return {};
+}
+
+constexpr int kEventCardDelayMs = 200;
+
+}  // namespace
+
+// Waits 200 ms before opening an event page, so the row's press animation runs first.
+platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*index*/, platform::Value value) {
+    const std::int32_t menu = imenu;
+    switch (menu) {
+        case 30:
+        case 31:
+        case 32: {
+            const std::string address = platform::deployment().socialWebRoot + value.toText();
+            co_await platform::sleep(kEventCardDelayMs);
+            app->openUrl(address);
+            break;
+        }
+        case 50:
+            newsorvenzo_feed(value.asMap());
+            break;
+        case 51:
+            Newsletter_Feed(value.toText());
+            break;
+        case 55:
+            // The attachments list of an act carries the tag "LINK".
+            if (listTag(sender) == platform::Value("LINK"))
+                app->openUrl(value.toText());
+            else
+                StoricoAtti_Atto(value.asMap());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace civora

@@ -1,0 +1,58 @@
+// The main module's single instance and its first values.
+
+#include "shell/main.h"
+
+#include "platform/deployment.h"
+
+namespace civora {
+
+namespace {
+std::shared_ptr<Main>& slot() {
+    static std::shared_ptr<Main> theInstance;
+    return theInstance;
+}
+}  // namespace
+
+std::shared_ptr<Main> Main::instance() {
+    auto& current = slot();
+    if (!current) current = std::shared_ptr<Main>(new Main());
+    return current;
+}
+
+void Main::reset() { slot().reset(); }
+
+Main::Main() : platform::Module("main") { registerSubs(); }
+
+// Views stay empty until the layout that holds them is loaded; the pages and
+// controllers are made by application_start.
+void Main::process_globals() {
+    app = std::make_shared<platform::Application>();
+    navcontrol = nullptr;
+    smc = nullptr;
+    home = nullptr;
+    web = nullptr;
+    hd = std::make_shared<platform::Hud>();
+    clv = nullptr;
+    imenu = 0;
+    lstmenu = nullptr;
+    tokenfb = platform::deployment().graphToken;
+    tokenmaps = platform::deployment().mapsKey;
+    lblversion = nullptr;
+    analytics = std::make_shared<platform::Analytics>();
+    fm = std::make_shared<platform::Messaging>();
+    secondpage = nullptr;
+    subtitle = nullptr;
+    detailsdialog = nullptr;
+    atti_oggetto = nullptr;
+}
+
+// The static modules get their first values in this order; the list view
+// class must be known before the first layout that holds one is loaded.
+void Main::initializeStaticModules() {
+    instance()->process_globals();
+    customlistview::registerClass();
+}
+
+std::string Main::getversion() { return app->version(); }
+
+}  // namespace civora
