@@ -30,6 +30,18 @@ void setDateFormat(const std::string& pattern);
 std::string formatDate(std::int64_t ticks);        // with the global format
 std::int64_t parseDate(const std::string& text);   // with the global format; throws Error
 
+// Sets the global date format for its lifetime and puts the previous one back.
+class ScopedDateFormat {
+public:
+    explicit ScopedDateFormat(const std::string& pattern);
+    ~ScopedDateFormat();
+    ScopedDateFormat(const ScopedDateFormat&) = delete;
+    ScopedDateFormat& operator=(const ScopedDateFormat&) = delete;
+
+private:
+    std::string saved_;
+};
+
 // Language of weekday and month names ("it" unless the deployment says otherwise).
 void setLanguage(const std::string& language);
 std::string language();

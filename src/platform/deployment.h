@@ -2,7 +2,9 @@
 // Deployment settings: every host, token, key, store identifier, the town
 // centre and the messaging broker, read from a JSON file (--deployment FILE).
 
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -47,7 +49,8 @@ private:
     std::string text_;
 };
 
-// The settings of this run.
+// The settings of this run. Setting them also sets the documents and temporary
+// folders (the defaults when not given) and the language of dates.
 const Deployment& deployment();
 void setDeployment(Deployment settings);
 

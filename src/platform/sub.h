@@ -6,9 +6,10 @@
 //   platform::ValueSub pick() { ... co_return value; }   // co_await pick() -> Value
 //
 // co_await on a Sub resumes the caller on a later turn with the sub's result,
-// also when the sub never waited. An error escaping a sub reaches the caller
-// at its co_await; with nobody awaiting it is logged at the loop boundary, or
-// thrown to the caller when the sub fails before its first wait.
+// also when the sub never waited. An error escaping a sub before its first
+// wait is thrown to the caller of the sub; after that it reaches the caller at
+// its co_await. An error nobody awaits is logged, as at the loop boundary: at
+// once when nobody holds the sub, else when its holder drops it.
 
 #include <coroutine>
 #include <exception>
@@ -27,8 +28,10 @@ namespace detail {
 
 struct SubState {
     bool done = false;
-    bool detached = false;
     bool suspendedOnce = false;
+    // The sub failed before its first wait: the error went to the caller and
+    // the coroutine call itself freed the frame, so no handle may free it again.
+    bool failedEagerly = false;
     Value result;
     std::exception_ptr error;
     std::coroutine_handle<> continuation;
@@ -44,9 +47,9 @@ struct FinalAwaiter {
             auto next = state->continuation;
             state->continuation = nullptr;
             post([next] { next.resume(); });
-        } else if (state->error && state->suspendedOnce) {
-            reportEscapedError(state->error);
-            state->error = nullptr;
+        } else if (state->error && h.promise().detached) {
+            // Nobody holds the sub, so nobody can await it: the error ends here.
+            reportEscapedError(std::exchange(state->error, nullptr));
         }
         if (h.promise().detached) h.destroy();
     }
@@ -61,7 +64,10 @@ struct PromiseBase {
     std::suspend_never initial_suspend() noexcept { return {}; }
     FinalAwaiter<Derived> final_suspend() noexcept { return {}; }
     void unhandled_exception() {
-        if (!state->suspendedOnce) throw;  // before the first wait: the caller's guard takes it
+        if (!state->suspendedOnce) {  // before the first wait: the caller's guard takes it
+            state->failedEagerly = true;
+            throw;
+        }
         state->error = std::current_exception();
     }
     // Every co_await inside a sub marks it as having given the loop back.
@@ -80,11 +86,14 @@ public:
         : handle_(std::exchange(other.handle_, nullptr)), state_(std::move(other.state_)) {}
     SubHandle& operator=(SubHandle&&) = delete;
     ~SubHandle() {
-        if (!handle_) return;
-        if (handle_.done())
+        if (!handle_ || state_->failedEagerly) return;
+        if (handle_.done()) {
+            // An error nobody awaited still reaches the log.
+            if (state_->error) reportEscapedError(std::exchange(state_->error, nullptr));
             handle_.destroy();
-        else
+        } else {
             handle_.promise().detached = true;
+        }
     }
     bool done() const { return state_->done; }
 

@@ -1,0 +1,147 @@
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include "error.h"
+#include "http.h"
+#include "loop.h"
+
+namespace platform {
+
+namespace {
+
+int inFlightJobs = 0;
+
+// One network access manager for the whole program, living on the main thread.
+QNetworkAccessManager& network() {
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        if (!QCoreApplication::instance()) throw Error("The runtime is not running: HTTP jobs need it.");
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    }
+    return *manager;
+}
+
+// Qt's error texts name the request's address; queries may carry tokens, so
+// the log gets each address without its query.
+QString withoutQueries(QString text, const QUrl& url) {
+    QString bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
+    for (const QString& form : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
+        if (!form.isEmpty()) text.replace(form, bare);
+    return text;
+}
+
+}  // namespace
+
+// The request in flight for a job, if any.
+struct HttpJob::Impl {
+    QPointer<QNetworkReply> reply;
+    std::shared_ptr<HttpJob> keepAlive;  // a job lives until its JobDone, held or not
+    bool pending = false;                // download() called, JobDone not yet raised
+    bool timedOut = false;
+    std::uint64_t generation = 0;        // the latest download(); earlier submits are stale
+
+    void dropReply() {
+        if (!reply) return;
+        QNetworkReply* r = reply;
+        reply = nullptr;
+        r->disconnect();
+        r->abort();
+        r->deleteLater();
+    }
+};
+
+std::shared_ptr<HttpJob> HttpJob::create(std::string name, Module& target) {
+    return std::shared_ptr<HttpJob>(new HttpJob(std::move(name), target));
+}
+
+HttpJob::HttpJob(std::string name, Module& target)
+    : name_(std::move(name)), target_(target.weak_from_this()), impl_(std::make_unique<Impl>()) {
+    // A module that no shared_ptr owns lives for the whole program: keep a plain pointer.
+    targetRaw_ = target_.expired() ? &target : nullptr;
+}
+
+HttpJob::~HttpJob() {
+    impl_->dropReply();
+    if (impl_->pending) --inFlightJobs;
+}
+
+int HttpJob::inFlight() { return inFlightJobs; }
+
+void HttpJob::download(const std::string& url) {
+    url_ = url;
+    success_ = false;
+    status_ = 0;
+    error_.clear();
+    body_.clear();
+    impl_->dropReply();  // a new download replaces one still in flight
+    if (!impl_->pending) {
+        impl_->pending = true;
+        ++inFlightJobs;
+    }
+    impl_->keepAlive = shared_from_this();
+    std::uint64_t generation = ++impl_->generation;
+    // Submitted on the next turn, so that headers set right after this call go out.
+    std::weak_ptr<HttpJob> weak = weak_from_this();
+    post([weak, generation] {
+        if (auto self = weak.lock(); self && self->impl_->generation == generation) self->submit();
+    });
+}
+
+void HttpJob::submit() {
+    QNetworkRequest request(QUrl(QString::fromStdString(url_)));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    for (const auto& [name, value] : headers_)
+        request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+
+    QNetworkReply* reply = network().get(request);
+    impl_->reply = reply;
+    impl_->timedOut = false;
+
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [this, reply] {
+        impl_->timedOut = true;
+        reply->abort();
+    });
+    timer->start(timeoutMs());
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+        int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QByteArray data = reply->readAll();
+        bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        QString reason;
+        if (!ok) {
+            if (impl_->timedOut)
+                reason = "Request timed out";
+            else if (status > 0)
+                reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            if (reason.isEmpty()) reason = withoutQueries(reply->errorString(), reply->url());
+        }
+        impl_->reply = nullptr;
+        reply->disconnect();
+        reply->deleteLater();
+
+        impl_->pending = false;
+        --inFlightJobs;
+        // Held here while JobDone runs; a handler may start the next download.
+        std::shared_ptr<HttpJob> self = std::move(impl_->keepAlive);
+        runGuarded([&] { self->finish(ok, status, data.toStdString(), reason.toStdString()); });
+    });
+}
+
+std::string HttpJob::getString() const { return QString::fromUtf8(body_.data(), static_cast<qsizetype>(body_.size())).toStdString(); }
+
+std::string HttpJob::getString2(const std::string& charset) const {
+    QStringDecoder decoder(charset.c_str());
+    if (!decoder.isValid()) throw Error("Unknown character set: " + charset);
+    QString text = decoder.decode(QByteArrayView(body_.data(), static_cast<qsizetype>(body_.size())));
+    return text.toStdString();
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "runtime.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <exception>
+
+#include "error.h"
+
+namespace platform {
+
+// The Qt application behind the runtime.
+struct Runtime::Impl {
+    std::unique_ptr<QApplication> app;
+};
+
+Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+    if (QCoreApplication::instance()) throw Error("The runtime was already created.");
+    // Web views share one GL context set; Qt requires this before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setApplicationName("Civora");
+    QCoreApplication::setApplicationVersion(CIVORA_VERSION);
+    impl_->app = std::make_unique<QApplication>(argc, argv);
+}
+
+Runtime::~Runtime() = default;
+
+int Runtime::exec() { return impl_->app->exec(); }
+
+void Runtime::quit(int code) { impl_->app->exit(code); }
+
+void Runtime::processEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Runtime::runUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done()) return true;
+    QDeadlineTimer deadline(std::max(timeoutMs, 0));
+    QEventLoop loop;
+    QTimer poll;
+    bool reached = false;
+    std::exception_ptr failure;
+    // The predicate is checked between events; an error in it ends the run and is rethrown.
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        try {
+            reached = done();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (reached || failure || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+    if (failure) std::rethrow_exception(failure);
+    return reached;
+}
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "support/test_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string contentTypeOf(const fs::path& file) {
+    static const std::map<std::string, std::string> types = {
+        {".json", "application/json; charset=utf-8"}, {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},         {".txt", "text/plain; charset=utf-8"},
+        {".png", "image/png"},                        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},                      {".gif", "image/gif"},
+        {".pdf", "application/pdf"},
+    };
+    auto it = types.find(lower(file.extension().string()));
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+}  // namespace
+
+std::string TestServer::Request::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (lower(key) == lower(name)) return value;
+    return {};
+}
+
+struct TestServer::State {
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> listenReturned{false};
+    int port = 0;
+    std::string fixtureDir;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    std::map<std::string, Handler> handlers;
+    std::vector<Request> requests;
+
+    void handle(const httplib::Request& in, httplib::Response& out) {
+        Request request;
+        request.method = in.method;
+        request.target = in.target;
+        request.path = in.path;
+        request.headers.insert(in.headers.begin(), in.headers.end());
+        request.body = in.body;
+
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            requests.push_back(request);
+            auto it = handlers.find(in.path);
+            if (it != handlers.end()) handler = it->second;
+        }
+        Reply reply = handler ? handler(request) : serveFile(in.path);
+        if (reply.delayMs > 0) {
+            // Interrupted when the server stops, so a long delay does not hold up the test.
+            std::unique_lock lock(mutex);
+            stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
+        }
+        out.status = reply.status;
+        out.set_content(reply.body, reply.contentType);
+    }
+
+    Reply serveFile(const std::string& path) const {
+        Reply notFound{404, "not found", "text/plain; charset=utf-8", 0};
+        if (fixtureDir.empty()) return notFound;
+        fs::path relative = fs::path(path).relative_path();
+        for (const auto& part : relative)
+            if (part == "..") return Reply{403, "forbidden", "text/plain; charset=utf-8", 0};
+        fs::path file = fs::path(fixtureDir) / relative;
+        if (!fs::is_regular_file(file)) return notFound;
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return Reply{200, content.str(), contentTypeOf(file), 0};
+    }
+};
+
+TestServer::TestServer(std::string fixtureDir) : state_(std::make_shared<State>()) {
+    state_->fixtureDir = std::move(fixtureDir);
+    State* state = state_.get();
+    auto handle = [state](const httplib::Request& in, httplib::Response& out) { state->handle(in, out); };
+    state_->server.Get(".*", handle);
+    state_->server.Post(".*", handle);
+    // One request per connection: stopping never waits for an idle keep-alive connection.
+    state_->server.set_keep_alive_max_count(1);
+    state_->port = state_->server.bind_to_any_port("127.0.0.1");
+    if (state_->port <= 0) throw std::runtime_error("TestServer: cannot bind to 127.0.0.1");
+    // The socket already listens: requests made before the thread runs wait in its backlog.
+    state_->thread = std::thread([state] {
+        state->server.listen_after_bind();
+        state->listenReturned = true;
+    });
+}
+
+TestServer::~TestServer() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopped = true;
+    }
+    state_->stopping.notify_all();
+    // stop() only reaches a server that has started listening.
+    while (!state_->server.is_running() && !state_->listenReturned) std::this_thread::yield();
+    state_->server.stop();
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+int TestServer::port() const { return state_->port; }
+
+std::string TestServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(state_->port) + path;
+}
+
+void TestServer::on(const std::string& path, Reply reply) {
+    on(path, [reply](const Request&) { return reply; });
+}
+
+void TestServer::on(const std::string& path, Handler handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->handlers[path] = std::move(handler);
+}
+
+std::vector<TestServer::Request> TestServer::requests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->requests;
+}
+
+std::vector<TestServer::Request> TestServer::requestsFor(const std::string& path) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<Request> out;
+    for (const auto& r : state_->requests)
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+void TestServer::clearRequests() {
+    std::lock_guard lock(state_->mutex);
+    state_->requests.clear();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,63 @@
+#pragma once
+// A local HTTP server for tests: listens on 127.0.0.1 on a port the system
+// picks, in a thread of its own; serves the files of a fixture folder and
+// per-path replies (status, delay, body, content type), and records every
+// request it receives.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class TestServer {
+public:
+    // A request as the server received it.
+    struct Request {
+        std::string method;
+        std::string target;  // path with the query, as sent (still percent-encoded)
+        std::string path;    // decoded path, without the query
+        std::multimap<std::string, std::string> headers;
+        std::string body;
+        // The value of a header (name in any case), empty when absent.
+        std::string header(const std::string& name) const;
+    };
+
+    // What the server answers for a path.
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json; charset=utf-8";
+        int delayMs = 0;  // wait this long before answering
+    };
+    using Handler = std::function<Reply(const Request&)>;
+
+    // fixtureDir may be empty: then only the registered paths answer.
+    explicit TestServer(std::string fixtureDir = {});
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    int port() const;
+    // "http://127.0.0.1:<port>" followed by path (which starts with "/").
+    std::string url(const std::string& path = "/") const;
+
+    // Answers GET and POST requests for this decoded path (no query) with the reply.
+    void on(const std::string& path, Reply reply);
+    void on(const std::string& path, Handler handler);
+
+    // Every request received so far, in order.
+    std::vector<Request> requests() const;
+    // The requests for one decoded path.
+    std::vector<Request> requestsFor(const std::string& path) const;
+    void clearRequests();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,464 @@
+// The devserver as the app meets it: started as a process on a free port,
+// asked over HTTP for what the app's features read.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The date the data's {{today...}} placeholders are pinned to: a Tuesday.
+constexpr const char* kToday = "2030-01-15";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& file, const std::string& content) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+// A folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "civora-devserver-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A running civora-devserver on a port of the system's choice; stopped with
+// SIGTERM, as a user's Ctrl-C or a script would stop it.
+class DevserverProcess {
+public:
+    explicit DevserverProcess(const fs::path& dataDir) {
+        const fs::path binary = fs::path(CIVORA_BINARY_DIR) / "civora-devserver";
+        deploymentFile_ = work_.path() / "deployment.json";
+        logFile_ = work_.path() / "stderr.log";
+        std::vector<std::string> args = {binary.string(), "--data", dataDir.string(), "--port", "0",
+                                         "--today", kToday, "--write-deployment", deploymentFile_.string()};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            throw std::runtime_error("cannot start " + binary.string());
+        // Waits for the deployment file, which appears once the port is bound.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fs::exists(deploymentFile_)) {
+            if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, nullptr, WNOHANG) != 0)
+                throw std::runtime_error("the devserver did not start: " + readFile(logFile_));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        deployment_ = json::parse(readFile(deploymentFile_));
+        std::smatch port;
+        const std::string base = deployment_["rawFilesBase"];
+        if (!std::regex_search(base, port, std::regex(R"(127\.0\.0\.1:(\d+)/)")))
+            throw std::runtime_error("no port in " + base);
+        port_ = std::stoi(port[1]);
+    }
+
+    ~DevserverProcess() { stop(); }
+
+    void stop() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &exitStatus_, 0);
+        pid_ = 0;
+    }
+
+    int port() const { return port_; }
+    const json& deployment() const { return deployment_; }
+    std::string log() const { return readFile(logFile_); }
+    int exitStatus() const { return exitStatus_; }
+
+    httplib::Client client() const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_read_timeout(10, 0);
+        return client;
+    }
+
+private:
+    TempFolder work_;
+    fs::path deploymentFile_;
+    fs::path logFile_;
+    pid_t pid_ = 0;
+    int port_ = 0;
+    int exitStatus_ = 0;
+    json deployment_;
+};
+
+const fs::path kDemo = fs::path(CIVORA_SOURCE_DIR) / "demo";
+
+// The acts the service answers for a subject (the query is percent-encoded by the client).
+json actsFor(httplib::Client& client, const std::string& subject) {
+    const auto res = client.Get("/news/orvenzo/storicoattidettjson", httplib::Params{{"oggetto", subject}}, httplib::Headers{});
+    EXPECT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    return json::parse(res->body);
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A devserver on the demo town, as scripts/run starts it.
+class DevserverOnDemo : public ::testing::Test {
+protected:
+    DevserverProcess server{kDemo};
+    httplib::Client client = server.client();
+};
+
+TEST_F(DevserverOnDemo, ServesConfigurationFilesWithTodayFilledIn) {
+    struct Case {
+        const char* path;
+        int status;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"/raw/Civora/config/master/home_ios.html", 200, "<img src=\"logo.png\""},
+        {"/raw/Civora/config/master/home_ios.html", 200, "Oggi è martedì 15 gennaio 2030."},
+        {"/raw/Civora/config/master/about.html", 200, "Note legali"},
+        {"/raw/Civora/config/master/version_ios", 200, "1.4\n"},
+        {"/raw/Civora/config/develop/version_ios", 404, ""},
+        {"/raw/Civora/config/master/missing.json", 404, ""},
+        {"/no/such/service", 404, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto res = client.Get(c.path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_NE(res->body.find(c.contains), std::string::npos);
+        EXPECT_EQ(res->body.find("{{"), std::string::npos);
+    }
+}
+
+TEST_F(DevserverOnDemo, NewsAnswerHasTheServiceShapeAndItsPicturesAreServed) {
+    const auto res = client.Get("/news/orvenzo/newsorvenzo");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.find("{{"), std::string::npos);
+    const json table = json::parse(res->body)["NewDataSet"]["Table"];
+    ASSERT_GE(table.size(), 30u);
+    int pictures = 0;
+    for (const auto& item : table) {
+        EXPECT_TRUE(item["Titolo"].is_string() && item["DescrizioneBreve"].is_string() &&
+                    item["Descrizione"].is_string())
+            << item.dump();
+        if (!item.contains("IMG"))
+            continue;
+        ++pictures;
+        const auto picture = client.Get("/upload/orvenzo/notizie/" + item["IMG"].get<std::string>());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->status, 200) << item["IMG"];
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+        EXPECT_EQ(picture->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
+    EXPECT_GE(pictures, 3);
+}
+
+TEST_F(DevserverOnDemo, ActsAreFilteredBySubstringOfTheSubjectIgnoringCase) {
+    const json all = actsFor(client, "");
+    ASSERT_EQ(all.size(), 40u);
+    // The newest act is dated relative to today (pinned to 2030-01-15).
+    EXPECT_EQ(all[0]["DATA_REG"], "2030-01-13T00:00:00");
+    EXPECT_EQ(all[0]["REG_ANNO"], "2030");
+
+    for (const std::string subject : {"lavori pubblici", "LAVORI Pubblici", "ILLUMINAZIONE", "a b", "via "}) {
+        SCOPED_TRACE(subject);
+        json expected = json::array();
+        for (const auto& act : all) {
+            if (lowerAscii(act["OGGETTO"]).find(lowerAscii(subject)) != std::string::npos)
+                expected.push_back(act);
+        }
+        EXPECT_EQ(actsFor(client, subject), expected);
+    }
+    EXPECT_FALSE(actsFor(client, "lavori pubblici").empty());
+    EXPECT_EQ(actsFor(client, "nessun atto con questo oggetto"), json::array());
+
+    // Accented capitals fold too: "ATTIVITÀ" and "attività" find the same acts.
+    const json accented = actsFor(client, "attività");
+    EXPECT_FALSE(accented.empty());
+    EXPECT_EQ(actsFor(client, "ATTIVITÀ"), accented);
+    for (const auto& act : accented)
+        EXPECT_NE(act["OGGETTO"].get<std::string>().find("ATTIVITÀ"), std::string::npos);
+}
+
+TEST_F(DevserverOnDemo, AttachmentsOfAnActLeadToDocumentsAndThePortalPage) {
+    const json act = actsFor(client, "")[0];
+    const std::string id = act["ID"].dump();
+    const auto res = client.Get("/news/orvenzo/storicoattidettallegatijson", httplib::Params{{"id", id}}, httplib::Headers{});
+    ASSERT_TRUE(res);
+    const json attachments = json::parse(res->body);
+    ASSERT_FALSE(attachments.empty());
+    for (const auto& attachment : attachments) {
+        ASSERT_TRUE(attachment["TITOLO"].is_string());
+        const std::string link = attachment["LINK"];
+        const std::string prefix = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+        ASSERT_EQ(link.rfind(prefix, 0), 0u) << link;
+        const auto document = client.Get(link.substr(prefix.size() - 1));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->status, 200);
+        EXPECT_EQ(document->get_header_value("Content-Type"), "application/pdf");
+        EXPECT_EQ(document->body.rfind("%PDF-1.4", 0), 0u);
+    }
+    const auto page = client.Get("/web/albo/storico-atti/-/papca/display/" + id);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find(act["OGGETTO"].get<std::string>().substr(0, 20)), std::string::npos);
+
+    const auto none = client.Get("/news/orvenzo/storicoattidettallegatijson", httplib::Params{{"id", "1"}}, httplib::Headers{});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->body, "[]");
+}
+
+TEST_F(DevserverOnDemo, NewsletterListingPointsBackAtTheRawFiles) {
+    const std::string path = "/api/repos/comune-orvenzo/newsletter/contents/archivio?ref=master";
+    const auto refused = client.Get(path, {{"User-Agent", ""}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+
+    const auto res = client.Get(path, {{"User-Agent", "CIVORA"}});
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    const json listing = json::parse(res->body);
+    ASSERT_GE(listing.size(), 12u);
+    const std::string raw = "http://127.0.0.1:" + std::to_string(server.port()) +
+                            "/raw/comune-orvenzo/newsletter/master/archivio/";
+    for (const auto& entry : listing) {
+        const std::string name = entry["name"];
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d{2}-\d{2}\.html)"))) << name;
+        EXPECT_EQ(entry["download_url"], raw + name);
+    }
+    const std::string first = listing[0]["download_url"];
+    const auto file = client.Get(first.substr(first.find("/raw/")));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->status, 200);
+    EXPECT_NE(file->body.find("Orvenzo Informa"), std::string::npos);
+}
+
+TEST_F(DevserverOnDemo, PathsLeadingOutOfTheDataFolderAreRefused) {
+    for (const char* path : {"/raw/Civora/config/master/../../../../deployment.json",
+                             "/raw/Civora/config/master/%2e%2e/%2e%2e/%2e%2e/%2e%2e/deployment.json",
+                             "/upload/../deployment.json", "/upload/orvenzo/notizie/..%2f..%2f..%2fdeployment.json",
+                             "/cdn/../news/newsorvenzo.json",
+                             "/api/repos/comune-orvenzo/newsletter/contents/../../../Civora?ref=master"}) {
+        SCOPED_TRACE(path);
+        const auto res = client.Get(path, {{"User-Agent", "CIVORA"}});
+        ASSERT_TRUE(res);
+        EXPECT_TRUE(res->status == 400 || res->status == 404) << res->status;
+        EXPECT_EQ(res->body.find("graphToken"), std::string::npos);
+    }
+}
+
+TEST_F(DevserverOnDemo, BrokerDeliversASentMessageToEveryStreamOfItsTopic) {
+    const auto subscribed = client.Post("/broker/subscribe?topic=ios_general", "", "text/plain");
+    ASSERT_TRUE(subscribed);
+    EXPECT_EQ(subscribed->status, 200);
+
+    // Each stream reads until its first line arrives or its connection ends.
+    struct Reader {
+        std::string topic;
+        std::string received;
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Reader>> readers;
+    for (const char* topic : {"ios_general", "ios_general", "altro"}) {
+        auto reader = std::make_unique<Reader>();
+        reader->topic = topic;
+        reader->thread = std::thread([port = server.port(), r = reader.get()] {
+            httplib::Client streamClient("127.0.0.1", port);
+            streamClient.set_read_timeout(20, 0);
+            streamClient.Get("/broker/stream?topic=" + r->topic, [r](const char* data, size_t length) {
+                r->received.append(data, length);
+                return r->received.find('\n') == std::string::npos;
+            });
+        });
+        readers.push_back(std::move(reader));
+    }
+    // Waits until the broker reports all three streams open.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto state = client.Get("/broker");
+        if (state && json::parse(state->body)["streams"] == json{{"altro", 1}, {"ios_general", 2}})
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    const auto notJson = client.Post("/broker/send?topic=ios_general", "ciao", "text/plain");
+    ASSERT_TRUE(notJson);
+    EXPECT_EQ(notJson->status, 400);
+    const auto noTopic = client.Post("/broker/send", R"({"alert":"x"})", "application/json");
+    ASSERT_TRUE(noTopic);
+    EXPECT_EQ(noTopic->status, 400);
+
+    const auto sent =
+        client.Post("/broker/send?topic=ios_general", R"({"alert": "Strade chiuse per neve", "n": 1})", "application/json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(json::parse(sent->body), json({{"topic", "ios_general"}, {"delivered", 2}}));
+
+    readers[0]->thread.join();
+    readers[1]->thread.join();
+    server.stop();  // ends the stream of the other topic
+    readers[2]->thread.join();
+    EXPECT_EQ(readers[0]->received, "{\"alert\":\"Strade chiuse per neve\",\"n\":1}\n");
+    EXPECT_EQ(readers[1]->received, readers[0]->received);
+    EXPECT_EQ(readers[2]->received, "");
+    EXPECT_TRUE(WIFEXITED(server.exitStatus()) && WEXITSTATUS(server.exitStatus()) == 0);
+}
+
+TEST_F(DevserverOnDemo, WrittenDeploymentPointsAtThePortAndTheLogHidesTokens) {
+    const json& deployment = server.deployment();
+    const json demo = json::parse(readFile(kDemo / "deployment.json"));
+    const std::string authority = "127.0.0.1:" + std::to_string(server.port());
+    EXPECT_EQ(deployment["rawFilesBase"], "http://" + authority + "/raw/");
+    EXPECT_EQ(deployment["messagingBroker"], "http://" + authority + "/broker");
+    EXPECT_EQ(deployment["municipalityWebHost"], authority);
+    EXPECT_EQ(deployment["graphToken"], demo["graphToken"]);
+    EXPECT_EQ(deployment.dump().find("127.0.0.1:8080"), std::string::npos);
+
+    const std::string token = deployment["graphToken"];
+    client.Get("/graph/v2.9/Comune.di.Orvenzo/events?fields=name&access_token=" + token);
+    server.stop();
+    const std::string log = server.log();
+    EXPECT_NE(log.find("GET /graph/v2.9/Comune.di.Orvenzo/events?fields=name&access_token=*** "), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(token), std::string::npos);
+}
+
+// A small data folder of its own: a graph page, open data, and a link that
+// leads out of the folder.
+class DevserverOnFixture : public ::testing::Test {
+protected:
+    DevserverOnFixture() {
+        const fs::path data = folder.path() / "data";
+        writeFile(data / "deployment.json", readFile(kDemo / "deployment.json"));
+        writeFile(data / "graph" / "Pagina.Prova" / "events.json",
+                  R"({"data":[{"id":"77","name":"Prova","start_time":"{{today+1}}T21:00:00+0100"}]})");
+        writeFile(data / "opendata" / "resource" / "punti.json", R"([{"lat":"45.37","lon":"9.81"}])");
+        writeFile(data / "repos" / "Civora" / "config" / "version_ios", "2.0\n");
+        writeFile(folder.path() / "segreto.txt", "fuori dalla cartella");
+        fs::create_symlink(folder.path() / "segreto.txt", data / "repos" / "Civora" / "config" / "segreto.txt");
+        server = std::make_unique<DevserverProcess>(data);
+        tokens = json::parse(readFile(data / "deployment.json"));
+    }
+
+    TempFolder folder;
+    std::unique_ptr<DevserverProcess> server;
+    json tokens;
+};
+
+TEST_F(DevserverOnFixture, GraphNeedsTheTokenAndAUserAgent) {
+    auto client = server->client();
+    const std::string token = tokens["graphToken"];
+    struct Case {
+        std::string query;
+        const char* userAgent;
+        int status;
+        int errorCode;  // 0: no error body
+    };
+    const Case cases[] = {
+        {"fields=name", "CIVORA", 400, 104},
+        {"fields=name&access_token=sbagliato", "CIVORA", 400, 190},
+        {"fields=name&access_token=" + token, "", 400, 100},
+        {"fields=name&access_token=" + token, "CIVORA", 200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query + " / " + c.userAgent);
+        const auto res = client.Get("/graph/v2.9/Pagina.Prova/events?" + c.query, {{"User-Agent", c.userAgent}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        const json body = json::parse(res->body);
+        if (c.errorCode != 0) {
+            EXPECT_EQ(body["error"]["code"], c.errorCode);
+        } else {
+            EXPECT_EQ(body["data"][0]["start_time"], "2030-01-16T21:00:00+0100");
+        }
+    }
+    const auto unknown = client.Get("/graph/v2.9/Nessuna.Pagina/events?access_token=" + token, {{"User-Agent", "CIVORA"}});
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 400);
+}
+
+TEST_F(DevserverOnFixture, OpenDataNeedsTheApplicationToken) {
+    auto client = server->client();
+    const std::string token = tokens["openDataToken"];
+    struct Case {
+        std::string target;
+        int status;
+    };
+    const Case cases[] = {
+        {"/opendata/resource/punti.json?$$app_token=" + token, 200},
+        {"/opendata/resource/punti.json?%24%24app_token=" + token, 200},
+        {"/opendata/resource/punti.json?$$app_token=sbagliato", 403},
+        {"/opendata/resource/punti.json", 403},
+        {"/opendata/resource/altro.json?$$app_token=" + token, 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto res = client.Get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+    }
+}
+
+TEST_F(DevserverOnFixture, LinksLeadingOutOfTheFolderAreNeitherServedNorListed) {
+    auto client = server->client();
+    const auto version = client.Get("/raw/Civora/config/master/version_ios");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->body, "2.0\n");
+    const auto secret = client.Get("/raw/Civora/config/master/segreto.txt");
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(secret->status, 404);
+    EXPECT_EQ(secret->body.find("fuori"), std::string::npos);
+
+    const auto listing = client.Get("/api/repos/Civora/config/contents/?ref=master", {{"User-Agent", "CIVORA"}});
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->status, 200);
+    const json entries = json::parse(listing->body);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["name"], "version_ios");
+}
+
+}  // namespace
