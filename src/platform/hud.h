@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "value.h"
 
@@ -27,5 +28,15 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 using HudPtr = std::shared_ptr<Hud>;
+
+// A toast as it was shown.
+struct ToastInfo {
+    std::string text;
+    bool longDuration = false;
+};
+// Every toast shown so far, oldest first (the screen inspector).
+const std::vector<ToastInfo>& toastsShown();
+// The toasts on screen now, oldest first.
+std::vector<ToastInfo> toastsOnScreen();
 
 }  // namespace platform

@@ -55,6 +55,10 @@ public:
     void setTag(Value tag) { tag_ = std::move(tag); }
     bool visible() const;
     void setVisible(bool visible);
+    // A view that ignores touches lets them through to what lies below it.
+    void setTouchEnabled(bool enabled);
+    // From the view's top edge down to the bottom of the window, in dip; 0 when the view is in no window.
+    double distanceToScreenBottom() const;
 
     std::shared_ptr<View> parent() const;
     void removeFromParent();
@@ -106,7 +110,8 @@ public:
     void setTextColor(std::uint32_t argb);
     std::uint32_t textColor() const;
     void setMultiline(bool multiline);
-    // Height = the text wrapped at the current width.
+    // Height = the text wrapped at the current width; a label without a width
+    // yet takes the text's own width and height (line breaks only).
     void sizeToFit();
 
     explicit Label(std::unique_ptr<Impl> impl);
@@ -169,6 +174,7 @@ public:
     void setClearButton(bool shown);
     void requestFocus();
     bool hasFocus() const;
+    void clearFocus();  // the keyboard closes
 
     explicit TextField(std::unique_ptr<Impl> impl);
 };

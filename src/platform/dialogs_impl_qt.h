@@ -1,0 +1,27 @@
+#pragma once
+// Private to the runtime: the dialogs now open, for the screen inspector.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "view.h"
+
+namespace platform {
+
+struct OpenDialog {
+    std::string title;
+    std::string text;
+    PanelPtr content;  // a custom dialog's content panel, else null
+    std::vector<std::string> buttons;
+    std::vector<QPointer<QWidget>> buttonWidgets;
+    QPointer<QWidget> overlay;  // the window-wide area around the box
+    QPointer<QWidget> box;
+};
+
+// Open dialogs, the oldest first (the newest is on top).
+std::vector<OpenDialog> openDialogs();
+
+}  // namespace platform

@@ -1,0 +1,311 @@
+// Message boxes and the custom dialog: overlays inside the window that dim
+// what lies below and take its touches. A button closes its dialog and
+// raises the dialog's event through the delivery table; nothing runs a
+// nested event loop.
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "dialogs.h"
+#include "dialogs_impl_qt.h"
+#include "error.h"
+#include "fonts_qt.h"
+#include "module_ref.h"
+#include "view_impl_qt.h"
+#include "window_qt.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int alertWidth = 270;
+constexpr int padding = 16;
+constexpr int buttonHeight = 44;
+constexpr std::uint32_t tint = 0xFF007AFF;
+
+// A button of a dialog: its text in the tint colour, tapped on release.
+class DialogButton : public QWidget {
+public:
+    DialogButton(QString text, std::function<void()> onTap) : text_(std::move(text)), onTap_(std::move(onTap)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (pressed_) painter.fillRect(rect(), QColor(0xE5, 0xE5, 0xEA));
+        painter.setPen(toQColor(tint));
+        painter.setFont(toQFont(Font::system(17)));
+        painter.drawText(rect(), Qt::AlignCenter, text_);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        pressed_ = true;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        bool tapped = pressed_ && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        update();
+        if (tapped) onTap_();
+    }
+
+private:
+    QString text_;
+    std::function<void()> onTap_;
+    bool pressed_ = false;
+};
+
+// The white box of a dialog: draws its title, text and separators, and keeps
+// taps on it from counting as taps outside.
+class DialogBox : public QWidget {
+public:
+    QString title;
+    QString text;
+    QRect titleRect;
+    QRect textRect;
+    std::vector<QRect> separators;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xF8, 0xF8, 0xF8));
+        painter.drawRoundedRect(rect(), 13, 13);
+        painter.setPen(Qt::black);
+        painter.setFont(toQFont(Font::bold(17)));
+        painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
+        painter.setFont(toQFont(Font::system(13)));
+        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+        for (const QRect& line : separators) painter.fillRect(line, QColor(0xC8, 0xC7, 0xCC));
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+// The window-wide area of one dialog: dims the window and reports taps outside the box.
+class DialogOverlay : public QWidget {
+public:
+    DialogOverlay(const std::string& title, const std::string& text, PanelPtr content,
+                  const std::vector<std::string>& buttons, std::function<void(DialogOverlay&, std::size_t)> onButton,
+                  std::function<void(DialogOverlay&)> onOutside);
+    void dismiss();
+
+    OpenDialog record;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 100));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        pressedOutside_ = true;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        bool outside = pressedOutside_;
+        pressedOutside_ = false;
+        if (outside && onOutside_) onOutside_(*this);
+    }
+
+private:
+    DialogBox* box_;
+    std::function<void(DialogOverlay&)> onOutside_;
+    bool pressedOutside_ = false;
+};
+
+std::vector<QPointer<DialogOverlay>>& openOverlays() {
+    static std::vector<QPointer<DialogOverlay>> overlays;
+    return overlays;
+}
+
+DialogOverlay::DialogOverlay(const std::string& title, const std::string& text, PanelPtr content,
+                             const std::vector<std::string>& buttons,
+                             std::function<void(DialogOverlay&, std::size_t)> onButton,
+                             std::function<void(DialogOverlay&)> onOutside)
+    : box_(new DialogBox), onOutside_(std::move(onOutside)) {
+    PhoneWindow* window = phoneWindow();
+    setGeometry(0, 0, window->width(), window->height());
+    box_->setParent(this);
+    box_->title = QString::fromStdString(title);
+    box_->text = QString::fromStdString(text);
+
+    int contentWidth = content ? static_cast<int>(std::ceil(content->width())) : 0;
+    int boxWidth = std::min(window->width() - 20, std::max(alertWidth, contentWidth));
+    int inner = boxWidth - 2 * padding;
+    int y = padding + 4;
+    QFontMetrics titleMetrics(toQFont(Font::bold(17)));
+    QFontMetrics textMetrics(toQFont(Font::system(13)));
+    int flags = Qt::AlignHCenter | Qt::TextWordWrap;
+    int titleHeight = title.empty() ? 0 : titleMetrics.boundingRect(QRect(0, 0, inner, 10000), flags, box_->title).height();
+    box_->titleRect = QRect(padding, y, inner, titleHeight);
+    y += titleHeight + (titleHeight > 0 ? 4 : 0);
+    int textHeight = text.empty() ? 0 : textMetrics.boundingRect(QRect(0, 0, inner, 10000), flags, box_->text).height();
+    // A text taller than the window keeps the buttons on screen.
+    int textRoom = window->height() - 80 - y - 3 * buttonHeight;
+    textHeight = std::min(textHeight, std::max(0, textRoom));
+    box_->textRect = QRect(padding, y, inner, textHeight);
+    y += textHeight + padding;
+    if (content) {
+        if (QWidget* widget = content->impl()->widget) {
+            widget->setParent(box_);
+            applyGeometry(*content, (boxWidth - contentWidth) / 2.0, y, content->width(), content->height());
+            widget->show();
+        }
+        y += static_cast<int>(std::ceil(content->height())) + padding;
+    }
+
+    record.title = title;
+    record.text = text;
+    record.content = content;
+    record.buttons = buttons;
+    bool sideBySide = buttons.size() <= 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* button = new DialogButton(QString::fromStdString(buttons[i]), [this, onButton, i] { onButton(*this, i); });
+        button->setParent(box_);
+        if (sideBySide) {
+            int w = boxWidth / static_cast<int>(buttons.size());
+            button->setGeometry(static_cast<int>(i) * w, y, i + 1 == buttons.size() ? boxWidth - static_cast<int>(i) * w : w,
+                                buttonHeight);
+            if (i > 0) box_->separators.emplace_back(static_cast<int>(i) * w, y, 1, buttonHeight);
+        } else {
+            button->setGeometry(0, y + static_cast<int>(i) * buttonHeight, boxWidth, buttonHeight);
+            box_->separators.emplace_back(0, y + static_cast<int>(i) * buttonHeight, boxWidth, 1);
+        }
+        record.buttonWidgets.emplace_back(button);
+    }
+    if (!buttons.empty()) box_->separators.emplace_back(0, y, boxWidth, 1);
+    y += (sideBySide ? (buttons.empty() ? 0 : 1) : static_cast<int>(buttons.size())) * buttonHeight;
+    box_->setGeometry((window->width() - boxWidth) / 2, std::max(10, (window->height() - y) / 2), boxWidth, y);
+    record.overlay = this;
+    record.box = box_;
+
+    window->addOverlay(this, OverlayLayer::Dialog);
+    openOverlays().emplace_back(this);
+}
+
+void DialogOverlay::dismiss() {
+    std::erase(openOverlays(), QPointer<DialogOverlay>(this));
+    // The content panel goes back out of every tree: its owner may show it again.
+    if (record.content) record.content->removeFromParent();
+    hide();
+    deleteLater();
+}
+
+// The object behind a message box with buttons: the sender of its events.
+class MessageBox : public Object {
+public:
+    std::string toText() const override { return "MessageBox"; }
+};
+
+std::vector<std::string> presentButtons(const std::vector<std::pair<std::string, int>>& buttons,
+                                        std::vector<int>& codes) {
+    std::vector<std::string> texts;
+    for (const auto& [text, code] : buttons) {
+        if (text.empty()) continue;
+        texts.push_back(text);
+        codes.push_back(code);
+    }
+    return texts;
+}
+
+}  // namespace
+
+std::vector<OpenDialog> openDialogs() {
+    std::vector<OpenDialog> dialogs;
+    for (const QPointer<DialogOverlay>& overlay : openOverlays())
+        if (overlay) dialogs.push_back(overlay->record);
+    return dialogs;
+}
+
+void msgbox(const std::string& text, const std::string& title) {
+    new DialogOverlay(title, text, nullptr, {"OK"}, [](DialogOverlay& self, std::size_t) { self.dismiss(); }, {});
+}
+
+ObjectPtr msgbox2(Module& module, const std::string& prefix, const std::string& text, const std::string& title,
+                  const std::vector<std::string>& buttons) {
+    auto box = std::make_shared<MessageBox>();
+    ModuleRef target(&module);
+    new DialogOverlay(title, text, nullptr, buttons,
+                      [box, target, prefix, buttons](DialogOverlay& self, std::size_t i) {
+                          self.dismiss();
+                          if (Module* receiver = target.get())
+                              raiseEvent(*receiver, prefix, "click", box, {buttons[i]});
+                      },
+                      {});
+    return box;
+}
+
+ObjectPtr msgboxAsync(Module& module, const std::string& text, const std::string& title, const std::string& positive,
+                      const std::string& cancel, const std::string& negative) {
+    auto box = std::make_shared<MessageBox>();
+    ModuleRef target(&module);
+    std::vector<int> codes;
+    std::vector<std::string> buttons = presentButtons(
+        {{positive, DialogResponse::Positive}, {cancel, DialogResponse::Cancel}, {negative, DialogResponse::Negative}},
+        codes);
+    new DialogOverlay(title, text, nullptr, buttons,
+                      [box, target, codes](DialogOverlay& self, std::size_t i) {
+                          self.dismiss();
+                          if (Module* receiver = target.get()) raiseEvent(*receiver, "msgbox", "result", box, {codes[i]});
+                      },
+                      {});
+    return box;
+}
+
+struct CustomDialog::Impl {
+    ModuleRef module;
+    PanelPtr content;
+    QPointer<DialogOverlay> overlay;
+};
+
+CustomDialog::CustomDialog() : impl_(std::make_unique<Impl>()) {}
+
+CustomDialog::~CustomDialog() {
+    if (impl_->overlay) impl_->overlay->dismiss();
+}
+
+std::shared_ptr<CustomDialog> CustomDialog::create(Module& module, const PanelPtr& content) {
+    std::shared_ptr<CustomDialog> dialog(new CustomDialog());
+    dialog->impl_->module = ModuleRef(&module);
+    dialog->impl_->content = content;
+    return dialog;
+}
+
+void CustomDialog::show(const std::string& title, const std::string& positive, const std::string& cancel,
+                        const std::string& negative, bool cancelableByTapOutside) {
+    if (impl_->overlay) impl_->overlay->dismiss();
+    std::vector<int> codes;
+    std::vector<std::string> buttons = presentButtons(
+        {{positive, DialogResponse::Positive}, {cancel, DialogResponse::Cancel}, {negative, DialogResponse::Negative}},
+        codes);
+    // The overlay keeps the dialog alive while it is shown.
+    std::shared_ptr<CustomDialog> self = shared_from_this();
+    std::function<void(DialogOverlay&)> outside;
+    if (cancelableByTapOutside) outside = [self](DialogOverlay&) { self->close(DialogResponse::Cancel); };
+    impl_->overlay = new DialogOverlay(
+        title, "", impl_->content, buttons, [self, codes](DialogOverlay&, std::size_t i) { self->close(codes[i]); },
+        std::move(outside));
+}
+
+void CustomDialog::close(int result) {
+    if (!impl_->overlay) return;
+    impl_->overlay->dismiss();
+    impl_->overlay = nullptr;
+    if (Module* receiver = impl_->module.get()) raiseEvent(*receiver, "dialog", "result", shared_from_this(), {result});
+}
+
+bool CustomDialog::isShown() const { return !impl_->overlay.isNull(); }
+
+EventWait CustomDialog::result() {
+    Module* receiver = impl_->module.get();
+    if (!receiver) throw Error("The dialog's module is gone.");
+    return receiver->waitFor("dialog_result", shared_from_this());
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// Private to the runtime: a RichText laid out by Qt. Runs without a font,
+// colour or alignment of their own take those of the view that shows them;
+// a paragraph takes the alignment of its first run that has one.
+
+#include <QTextDocument>
+
+#include <cstdint>
+#include <memory>
+
+#include "font.h"
+#include "richtext.h"
+
+namespace platform {
+
+// The view's own text settings.
+struct TextDefaults {
+    Font font;
+    std::uint32_t color = 0xFF000000;
+    Align align = Align::Left;
+};
+
+// A document ready to draw; `wrap` breaks lines at `width`, else lines run on.
+std::unique_ptr<QTextDocument> makeDocument(const RichText& text, const TextDefaults& defaults, double width,
+                                            bool wrap);
+
+}  // namespace platform

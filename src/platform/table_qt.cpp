@@ -1,0 +1,158 @@
+// TableView: a plain list of single-line rows of rich text. A tap selects a
+// row and raises `SelectedChanged` (section 0, row index) at once.
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "richtext_qt.h"
+#include "table_impl_qt.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double rowHeight = 44;
+constexpr double textInset = 15;
+
+struct TableImpl;
+
+// The widget of a table view.
+class TableWidget : public StyledWidget {
+public:
+    TableImpl* owner = nullptr;
+
+protected:
+    void paintContent(QPainter& painter) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int pressedRow_ = -1;
+};
+
+struct TableImpl : View::Impl {
+    explicit TableImpl(TableWidget* w) : View::Impl(w) {
+        w->owner = this;
+        style.color = 0xFFFFFFFF;
+        w->style = style;
+    }
+    ~TableImpl() override {
+        if (auto* w = static_cast<TableWidget*>(widget.data())) w->owner = nullptr;
+    }
+    int rowAt(double y) const {
+        double content = y + offset;
+        if (content < 0) return -1;
+        int row = static_cast<int>(content / rowHeight);
+        return row < static_cast<int>(shown.size()) ? row : -1;
+    }
+    void scrollBy(double dy) {
+        double maxOffset = std::max(0.0, shown.size() * rowHeight - height);
+        offset = std::clamp(offset + dy, 0.0, maxOffset);
+        if (widget) widget->update();
+    }
+
+    std::vector<TableRow> rows;   // as last set
+    std::vector<TableRow> shown;  // as last reloaded
+    int selected = -1;
+    double offset = 0;
+    Font font = Font::system(17);
+    std::uint32_t textColor = 0xFF000000;
+};
+
+void TableWidget::paintContent(QPainter& painter) {
+    if (!owner) return;
+    int first = static_cast<int>(owner->offset / rowHeight);
+    for (int row = first; row < static_cast<int>(owner->shown.size()); ++row) {
+        double y = row * rowHeight - owner->offset;
+        if (y > height()) break;
+        QRectF box(0, y, width(), rowHeight);
+        if (row == owner->selected) painter.fillRect(box, QColor(0xD9, 0xD9, 0xD9));
+        auto document = makeDocument(owner->shown[row].text, TextDefaults{owner->font, owner->textColor, Align::Left},
+                                     -1, false);
+        painter.save();
+        painter.setClipRect(box.adjusted(textInset, 0, -textInset, 0));
+        painter.translate(textInset, y + (rowHeight - document->size().height()) / 2);
+        document->drawContents(&painter);
+        painter.restore();
+        painter.fillRect(QRectF(textInset, y + rowHeight - 0.5, width() - textInset, 0.5), QColor(0xC8, 0xC7, 0xCC));
+    }
+}
+
+void TableWidget::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (!owner) return;
+    QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 2.0 : QPointF(event->pixelDelta());
+    owner->scrollBy(-delta.y());
+}
+
+void TableWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    pressedRow_ = owner ? owner->rowAt(event->position().y()) : -1;
+}
+
+void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    int row = owner ? owner->rowAt(event->position().y()) : -1;
+    bool tapped = row >= 0 && row == pressedRow_;
+    pressedRow_ = -1;
+    if (!tapped) return;
+    owner->selected = row;
+    update();
+    if (ViewPtr view = viewOf(this)) view->raise("SelectedChanged", {0, row});
+}
+
+TableImpl& state(const TableView& view) { return *static_cast<TableImpl*>(view.impl()); }
+
+}  // namespace
+
+TableView::TableView(std::unique_ptr<Impl> impl) : View(Kind::Table, std::move(impl)) {}
+
+std::shared_ptr<TableView> TableView::create(Module* module, const std::string& prefix) {
+    auto view = std::make_shared<TableView>(std::make_unique<TableImpl>(new TableWidget));
+    view->setEvents(module, prefix);
+    return view;
+}
+
+void TableView::setRows(std::vector<TableRow> rows) { state(*this).rows = std::move(rows); }
+
+const std::vector<TableRow>& TableView::rows() const { return state(*this).rows; }
+
+void TableView::reloadAll() {
+    TableImpl& s = state(*this);
+    s.shown = s.rows;
+    s.selected = -1;
+    s.scrollBy(0);
+}
+
+void TableView::clearSelection() {
+    TableImpl& s = state(*this);
+    s.selected = -1;
+    if (s.widget) s.widget->update();
+}
+
+void TableView::setFont(const Font& font) {
+    state(*this).font = font;
+    if (impl()->widget) impl()->widget->update();
+}
+
+void TableView::setTextColor(std::uint32_t argb) {
+    state(*this).textColor = argb;
+    if (impl()->widget) impl()->widget->update();
+}
+
+const std::vector<TableRow>& shownRows(const TableView& view) { return state(view).shown; }
+
+TableRowPlace rowPlace(TableView& view, int row) {
+    TableImpl& s = state(view);
+    if (row < 0 || row >= static_cast<int>(s.shown.size())) return {};
+    double top = row * rowHeight;
+    // Bring the row into sight first, as a finger would scroll to it.
+    if (top < s.offset || top + rowHeight > s.offset + s.height) s.scrollBy(top - s.offset);
+    return {true, top - s.offset + rowHeight / 2};
+}
+
+}  // namespace platform
