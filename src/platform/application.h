@@ -22,6 +22,10 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 void setUrlOpener(std::unique_ptr<UrlOpener> opener);
+// The desktop build's opener: hands the address to the system's handler.
+std::unique_ptr<UrlOpener> systemUrlOpener();
+// The opener of tests and the drive tool: opens nothing (openedUrls() keeps the address).
+std::unique_ptr<UrlOpener> recordingUrlOpener();
 // Every address opened so far, in order (recorded whatever the opener).
 const std::vector<std::string>& openedUrls();
 

@@ -1,0 +1,451 @@
+// The map view: our own widget, without tiles. Markers are projected in Web
+// Mercator around the camera; a marker tap opens its info window, a tap on the
+// info window raises `InfoWindowClick` (marker) at once. Dragging pans,
+// the wheel zooms around the pointer. The map always faces north, so the
+// compass only shows the heading. The desktop has no position source: it
+// reports the deployment's town centre as the device's position.
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "deployment.h"
+#include "log.h"
+#include "mapview.h"
+#include "view_impl_qt.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double tileSize = 256;
+constexpr double maxLatitude = 85.05112878;
+constexpr double minZoom = 1;
+constexpr double maxZoom = 21;
+constexpr int cameraAnimationMs = 400;
+constexpr int dragThreshold = 6;
+// A marker is a pin whose tip stands on its position.
+constexpr double pinWidth = 22;
+constexpr double pinHeight = 32;
+constexpr double buttonSize = 40;
+constexpr double buttonMargin = 10;
+
+int keyHandovers = 0;
+std::string mapsKey;
+
+struct WorldPoint {
+    double x;
+    double y;
+};
+
+double worldSize(double zoom) { return tileSize * std::pow(2.0, zoom); }
+
+WorldPoint project(double lat, double lon, double zoom) {
+    const double size = worldSize(zoom);
+    const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
+    return {(lon + 180) / 360 * size, (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size};
+}
+
+CameraPosition unproject(WorldPoint p, double zoom) {
+    const double size = worldSize(zoom);
+    const double n = std::numbers::pi * (1 - 2 * p.y / size);
+    CameraPosition c;
+    c.lon = p.x / size * 360 - 180;
+    c.lat = std::atan(std::sinh(n)) * 180 / std::numbers::pi;
+    c.zoom = zoom;
+    return c;
+}
+
+// What the widget and its wrapper share: it outlives whichever goes first.
+struct MapState {
+    CameraPosition camera;
+    std::vector<MarkerPtr> markers;
+    MarkerPtr openInfo;  // the marker whose info window is open
+    bool compass = false;
+    bool myLocationButton = false;
+    bool myLocationLayer = false;
+    std::weak_ptr<View> owner;
+};
+
+// The map widget: draws the markers around the camera and turns mouse input into taps, pans and zooms.
+class MapWidget : public QWidget {
+public:
+    explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) {
+        setMouseTracking(false);
+        animation_.setStartValue(0.0);
+        animation_.setEndValue(1.0);
+        animation_.setEasingCurve(QEasingCurve::InOutQuad);
+        connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            const double t = v.toDouble();
+            state_->camera.lat = from_.lat + (to_.lat - from_.lat) * t;
+            state_->camera.lon = from_.lon + (to_.lon - from_.lon) * t;
+            state_->camera.zoom = from_.zoom + (to_.zoom - from_.zoom) * t;
+            update();
+        });
+    }
+
+    void moveCamera(CameraPosition target, bool animated) {
+        animation_.stop();
+        target.zoom = std::clamp(target.zoom, minZoom, maxZoom);
+        if (!animated) {
+            state_->camera = target;
+            update();
+            return;
+        }
+        from_ = state_->camera;
+        to_ = target;
+        animation_.setDuration(cameraAnimationMs);
+        animation_.start();
+    }
+
+    QPointF toScreen(double lat, double lon) const {
+        const CameraPosition& c = state_->camera;
+        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const WorldPoint p = project(lat, lon, c.zoom);
+        return {p.x - centre.x + width() / 2.0, p.y - centre.y + height() / 2.0};
+    }
+
+    bool onScreen(QPointF p) const { return rect().contains(p.toPoint()); }
+
+    QRectF pinRect(const Marker& m) const {
+        const QPointF tip = toScreen(m.lat, m.lon);
+        return {tip.x() - pinWidth / 2, tip.y() - pinHeight, pinWidth, pinHeight};
+    }
+
+    QRectF infoWindowRect() const {
+        const MarkerPtr& m = state_->openInfo;
+        if (!m) return {};
+        const QFontMetricsF bold(titleFont()), plain(font());
+        const double textWidth = std::max(bold.horizontalAdvance(QString::fromStdString(m->title)),
+                                          plain.horizontalAdvance(QString::fromStdString(m->snippet)));
+        const double w = std::clamp(textWidth + 24, 80.0, std::max(80.0, width() - 20.0));
+        const double h = 16 + bold.height() + (m->snippet.empty() ? 0 : plain.height() + 2);
+        const QRectF pin = pinRect(*m);
+        double left = pin.center().x() - w / 2;
+        left = std::clamp(left, 10.0, std::max(10.0, width() - 10 - w));
+        return {left, pin.top() - 10 - h, w, h};
+    }
+
+    QRectF compassRect() const { return {buttonMargin, buttonMargin, buttonSize, buttonSize}; }
+    QRectF myLocationRect() const {
+        return {width() - buttonMargin - buttonSize, buttonMargin, buttonSize, buttonSize};
+    }
+    bool myLocationButtonShown() const { return state_->myLocationButton && state_->myLocationLayer; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), QColor(0xED, 0xE9, 0xE0));
+        drawGrid(p);
+        if (state_->myLocationLayer) drawDevicePosition(p);
+        for (const MarkerPtr& m : state_->markers) drawPin(p, pinRect(*m));
+        if (state_->openInfo) drawInfoWindow(p);
+        if (state_->compass) drawCompass(p);
+        if (myLocationButtonShown()) drawMyLocationButton(p);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        pressAt_ = e->position();
+        lastAt_ = pressAt_;
+        dragging_ = false;
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) return;
+        if (!dragging_ && (e->position() - pressAt_).manhattanLength() < dragThreshold) return;
+        dragging_ = true;
+        animation_.stop();
+        const QPointF delta = e->position() - lastAt_;
+        lastAt_ = e->position();
+        const CameraPosition& c = state_->camera;
+        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const CameraPosition moved = unproject({centre.x - delta.x(), centre.y - delta.y()}, c.zoom);
+        state_->camera.lat = moved.lat;
+        state_->camera.lon = moved.lon;
+        update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        if (!dragging_) tap(e->position());
+        dragging_ = false;
+    }
+
+    void wheelEvent(QWheelEvent* e) override {
+        animation_.stop();
+        const double steps = e->angleDelta().y() / 120.0;
+        if (steps == 0) return;
+        CameraPosition& c = state_->camera;
+        const double zoom = std::clamp(c.zoom + steps * 0.5, minZoom, maxZoom);
+        // The place under the pointer stays under it.
+        const QPointF at = e->position();
+        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const CameraPosition under =
+            unproject({centre.x + at.x() - width() / 2.0, centre.y + at.y() - height() / 2.0}, c.zoom);
+        const WorldPoint underAfter = project(under.lat, under.lon, zoom);
+        const CameraPosition moved =
+            unproject({underAfter.x - (at.x() - width() / 2.0), underAfter.y - (at.y() - height() / 2.0)}, zoom);
+        c = moved;
+        update();
+    }
+
+private:
+    QFont titleFont() const {
+        QFont f = font();
+        f.setBold(true);
+        return f;
+    }
+
+    void tap(QPointF at) {
+        if (state_->compass && compassRect().contains(at)) return;
+        if (myLocationButtonShown() && myLocationRect().contains(at)) {
+            const Deployment& d = deployment();
+            moveCamera({d.townLat, d.townLon, state_->camera.zoom}, true);
+            return;
+        }
+        if (state_->openInfo && infoWindowRect().contains(at)) {
+            MarkerPtr marker = state_->openInfo;
+            if (auto view = state_->owner.lock()) view->raise("InfoWindowClick", {Value(marker)});
+            return;
+        }
+        for (auto it = state_->markers.rbegin(); it != state_->markers.rend(); ++it) {
+            if (pinRect(**it).contains(at)) {
+                state_->openInfo = *it;
+                update();
+                return;
+            }
+        }
+        if (state_->openInfo) {
+            state_->openInfo = nullptr;
+            update();
+        }
+    }
+
+    // Tile edges, so that panning and zooming show.
+    void drawGrid(QPainter& p) const {
+        const CameraPosition& c = state_->camera;
+        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const double left = centre.x - width() / 2.0, top = centre.y - height() / 2.0;
+        p.setPen(QPen(QColor(0xD8, 0xD3, 0xC8), 1));
+        for (double x = std::floor(left / tileSize) * tileSize; x < left + width(); x += tileSize)
+            p.drawLine(QPointF(x - left, 0), QPointF(x - left, height()));
+        for (double y = std::floor(top / tileSize) * tileSize; y < top + height(); y += tileSize)
+            p.drawLine(QPointF(0, y - top), QPointF(width(), y - top));
+    }
+
+    void drawDevicePosition(QPainter& p) const {
+        const Deployment& d = deployment();
+        const QPointF at = toScreen(d.townLat, d.townLon);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(0x42, 0x85, 0xF4));
+        p.drawEllipse(at, 7, 7);
+    }
+
+    static void drawPin(QPainter& p, const QRectF& r) {
+        QPainterPath path;
+        const double radius = r.width() / 2;
+        const QPointF head(r.center().x(), r.top() + radius);
+        path.moveTo(r.center().x(), r.bottom());
+        path.lineTo(r.left() + 2, head.y() + 4);
+        path.arcTo(QRectF(r.left(), r.top(), r.width(), r.width()), 200, -220);
+        path.closeSubpath();
+        p.setPen(QPen(QColor(0xA5, 0x1C, 0x1C), 1));
+        p.setBrush(QColor(0xEA, 0x43, 0x35));
+        p.drawPath(path);
+        p.setBrush(QColor(0x8B, 0x15, 0x15));
+        p.drawEllipse(head, radius / 3, radius / 3);
+    }
+
+    void drawInfoWindow(QPainter& p) const {
+        const Marker& m = *state_->openInfo;
+        const QRectF box = infoWindowRect();
+        const QPointF tip = pinRect(m).topLeft() + QPointF(pinWidth / 2, -2);
+        QPainterPath path;
+        path.addRoundedRect(box, 6, 6);
+        QPainterPath arrow;
+        const double ax = std::clamp(tip.x(), box.left() + 12, box.right() - 12);
+        arrow.moveTo(ax - 8, box.bottom() - 1);
+        arrow.lineTo(tip);
+        arrow.lineTo(ax + 8, box.bottom() - 1);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 1));
+        p.setBrush(Qt::white);
+        p.drawPath(path.united(arrow));
+        const QFontMetricsF bold(titleFont());
+        p.setPen(Qt::black);
+        p.setFont(titleFont());
+        const QRectF text = box.adjusted(12, 8, -12, -8);
+        p.drawText(QRectF(text.left(), text.top(), text.width(), bold.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   bold.elidedText(QString::fromStdString(m.title), Qt::ElideRight, text.width()));
+        if (!m.snippet.empty()) {
+            const QFontMetricsF plain(font());
+            p.setFont(font());
+            p.setPen(QColor(0x55, 0x55, 0x55));
+            p.drawText(QRectF(text.left(), text.top() + bold.height() + 2, text.width(), plain.height()),
+                       Qt::AlignHCenter | Qt::AlignTop,
+                       plain.elidedText(QString::fromStdString(m.snippet), Qt::ElideRight, text.width()));
+        }
+    }
+
+    void drawButtonFace(QPainter& p, const QRectF& r) const {
+        p.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 1));
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawEllipse(r);
+    }
+
+    void drawCompass(QPainter& p) const {
+        const QRectF r = compassRect();
+        drawButtonFace(p, r);
+        const QPointF c = r.center();
+        QPolygonF north{{c.x(), c.y() - 14}, {c.x() - 6, c.y()}, {c.x() + 6, c.y()}};
+        QPolygonF south{{c.x(), c.y() + 14}, {c.x() - 6, c.y()}, {c.x() + 6, c.y()}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xEA, 0x43, 0x35));
+        p.drawPolygon(north);
+        p.setBrush(QColor(0x99, 0x99, 0x99));
+        p.drawPolygon(south);
+    }
+
+    void drawMyLocationButton(QPainter& p) const {
+        const QRectF r = myLocationRect();
+        drawButtonFace(p, r);
+        const QPointF c = r.center();
+        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 8, 8);
+        p.drawLine(QPointF(c.x(), c.y() - 13), QPointF(c.x(), c.y() - 8));
+        p.drawLine(QPointF(c.x(), c.y() + 8), QPointF(c.x(), c.y() + 13));
+        p.drawLine(QPointF(c.x() - 13, c.y()), QPointF(c.x() - 8, c.y()));
+        p.drawLine(QPointF(c.x() + 8, c.y()), QPointF(c.x() + 13, c.y()));
+        p.setBrush(QColor(0x55, 0x55, 0x55));
+        p.drawEllipse(c, 3, 3);
+    }
+
+    std::shared_ptr<MapState> state_;
+    QVariantAnimation animation_;
+    CameraPosition from_, to_;
+    QPointF pressAt_, lastAt_;
+    bool dragging_ = false;
+};
+
+// The Qt side of a map view.
+struct MapImpl : View::Impl {
+    MapImpl(MapWidget* widget, std::shared_ptr<MapState> state) : View::Impl(widget), state(std::move(state)) {}
+    MapWidget* map() const { return static_cast<MapWidget*>(widget.data()); }
+    std::shared_ptr<MapState> state;
+};
+
+MapImpl& implOf(const MapView& view) { return *static_cast<MapImpl*>(view.impl()); }
+
+std::string numberText(double v) {
+    std::ostringstream out;
+    out.precision(15);
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+std::string Marker::toText() const {
+    return "Marker(" + numberText(lat) + ", " + numberText(lon) + ", " + title + ")";
+}
+
+void MapView::provideApiKey(const std::string& key) {
+    if (keyHandovers > 0) return;  // the map layer takes its key once per run
+    mapsKey = key;
+    ++keyHandovers;
+    if (key.empty()) log("Map view: no maps key in the deployment");
+}
+
+int MapView::apiKeyHandovers() { return keyHandovers; }
+
+MapView::MapView(std::unique_ptr<Impl> impl) : View(Kind::Map, std::move(impl)) {}
+
+std::shared_ptr<MapView> MapView::create(Module* module, const std::string& prefix) {
+    auto state = std::make_shared<MapState>();
+    auto* widget = new MapWidget(state);
+    auto view = std::make_shared<MapView>(std::make_unique<MapImpl>(widget, state));
+    state->owner = view;
+    view->setEvents(module, prefix);
+    return view;
+}
+
+MarkerPtr MapView::addMarker(double lat, double lon, const std::string& title, const std::string& snippet,
+                             Value tag) {
+    auto marker = std::make_shared<Marker>();
+    marker->lat = lat;
+    marker->lon = lon;
+    marker->title = title;
+    marker->snippet = snippet;
+    marker->tag = std::move(tag);
+    MapImpl& impl = implOf(*this);
+    impl.state->markers.push_back(marker);
+    if (auto* w = impl.map()) w->update();
+    return marker;
+}
+
+void MapView::clearMarkers() {
+    MapImpl& impl = implOf(*this);
+    impl.state->markers.clear();
+    impl.state->openInfo = nullptr;
+    if (auto* w = impl.map()) w->update();
+}
+
+const std::vector<MarkerPtr>& MapView::markers() const { return implOf(*this).state->markers; }
+
+void MapView::moveCamera(double lat, double lon, double zoom, bool animated) {
+    MapImpl& impl = implOf(*this);
+    if (auto* w = impl.map())
+        w->moveCamera({lat, lon, zoom}, animated);
+    else
+        impl.state->camera = {lat, lon, std::clamp(zoom, minZoom, maxZoom)};
+}
+
+CameraPosition MapView::camera() const { return implOf(*this).state->camera; }
+
+void MapView::setMyLocationEnabled(bool enabled) {
+    MapImpl& impl = implOf(*this);
+    impl.state->myLocationLayer = enabled;
+    if (auto* w = impl.map()) w->update();
+}
+
+void MapView::setCompassButton(bool shown) {
+    MapImpl& impl = implOf(*this);
+    impl.state->compass = shown;
+    if (auto* w = impl.map()) w->update();
+}
+
+void MapView::setMyLocationButton(bool shown) {
+    MapImpl& impl = implOf(*this);
+    impl.state->myLocationButton = shown;
+    if (auto* w = impl.map()) w->update();
+}
+
+MapView::Point MapView::markerPoint(std::size_t index) const {
+    const MapImpl& impl = implOf(*this);
+    const MapWidget* w = impl.map();
+    if (!w || index >= impl.state->markers.size()) return {};
+    // The pin's head, above the tip that stands on the position.
+    const QPointF head = w->pinRect(*impl.state->markers[index]).center() - QPointF(0, pinHeight / 4);
+    if (!w->onScreen(head)) return {};
+    return {head.x(), head.y()};
+}
+
+MapView::Point MapView::infoWindowPoint() const {
+    const MapImpl& impl = implOf(*this);
+    const MapWidget* w = impl.map();
+    if (!w || !impl.state->openInfo) return {};
+    const QPointF centre = w->infoWindowRect().center();
+    if (!w->onScreen(centre)) return {};
+    return {centre.x(), centre.y()};
+}
+
+}  // namespace platform

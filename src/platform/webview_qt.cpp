@@ -1,0 +1,108 @@
+// The web view on Qt WebEngine. Its page lets through only the load of the
+// document it was given; every other navigation (link, form, frame, script
+// redirect, new window) raises `OverrideUrl` at once with the absolute
+// address, and a true answer cancels it.
+
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "log.h"
+#include "view_impl_qt.h"
+#include "web_schemes_qt.h"
+#include "webview.h"
+
+namespace platform {
+
+namespace {
+
+// A page that asks its view before going anywhere but its own document.
+class GuardedPage : public QWebEnginePage {
+public:
+    explicit GuardedPage(QObject* parent) : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent) {
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            // A link or script that opens a new window: asked like any navigation;
+            // when not cancelled, the address opens in this view.
+            const QUrl url = request.requestedUrl();
+            if (!askOverride(url)) {
+                allowOnce_ = url;
+                setUrl(url);
+            }
+        });
+    }
+
+    std::weak_ptr<View> owner;
+
+    // Lets the next main-frame load through: the document set with setHtml.
+    void expectDocument() { documentPending_ = true; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame && documentPending_) {
+            documentPending_ = false;
+            return true;
+        }
+        if (isMainFrame && !allowOnce_.isEmpty() && url == allowOnce_) {
+            allowOnce_.clear();
+            return true;
+        }
+        // Empty frames carry no address to hand over.
+        if (url.scheme() == "about") return true;
+        return !askOverride(url);
+    }
+
+private:
+    // Raises `OverrideUrl` with the absolute address; true when the answer cancels the navigation.
+    bool askOverride(const QUrl& url) {
+        auto view = owner.lock();
+        if (!view) return true;
+        try {
+            return view->raise("OverrideUrl", {Value(url.toString(QUrl::FullyEncoded).toStdString())}).toBool();
+        } catch (const std::exception& e) {
+            // The handler failed: the page keeps its document.
+            log(e.what());
+            return true;
+        }
+    }
+
+    bool documentPending_ = false;
+    QUrl allowOnce_;
+};
+
+// The Qt side of a web view.
+struct WebViewImpl : View::Impl {
+    WebViewImpl(QWebEngineView* view, GuardedPage* page) : View::Impl(view), page(page) {}
+    GuardedPage* page;
+};
+
+}  // namespace
+
+WebView::WebView(std::unique_ptr<Impl> impl) : View(Kind::Web, std::move(impl)) {}
+
+std::shared_ptr<WebView> WebView::create(Module* module, const std::string& prefix) {
+    installAssetScheme(*QWebEngineProfile::defaultProfile());
+    auto* widget = new QWebEngineView();
+    auto* page = new GuardedPage(widget);
+    widget->setPage(page);
+    auto view = std::make_shared<WebView>(std::make_unique<WebViewImpl>(widget, page));
+    page->owner = view;
+    view->setEvents(module, prefix);
+    return view;
+}
+
+void WebView::loadHtml(const std::string& html) {
+    html_ = html;
+    auto* impl = static_cast<WebViewImpl*>(this->impl());
+    if (!impl->widget) return;
+    impl->page->expectDocument();
+    impl->page->setHtml(QString::fromStdString(html), assetBaseUrl());
+}
+
+const std::string& WebView::html() const { return html_; }
+
+std::string WebView::baseUrl() { return assetBaseUrl().toString().toStdString(); }
+
+}  // namespace platform

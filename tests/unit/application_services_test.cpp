@@ -1,0 +1,119 @@
+// The application object's services: addresses opened outside through one
+// opener, lifecycle events on the main module (at once or on a later turn),
+// and local notifications.
+
+#include <gtest/gtest.h>
+
+#include "platform/app_state_qt.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+
+using platform::Call;
+using platform::Value;
+
+namespace {
+
+// An opener that answers as told and keeps what it was given.
+class ScriptedOpener : public platform::UrlOpener {
+public:
+    ScriptedOpener(std::vector<std::string>& seen, bool answer) : seen_(seen), answer_(answer) {}
+    bool open(const std::string& url) override {
+        seen_.push_back(url);
+        return answer_;
+    }
+
+private:
+    std::vector<std::string>& seen_;
+    bool answer_;
+};
+
+// A main module that notes which lifecycle subs ran, with their arguments.
+struct MainModule {
+    std::shared_ptr<platform::Module> module = std::make_shared<platform::Module>("main");
+    std::vector<std::string> events;
+    std::vector<Value> lastArgs;
+
+    explicit MainModule(int notificationParams) {
+        for (const char* name : {"application_active", "application_background"})
+            module->sub(name, 0, [this, name](const Call&) {
+                events.push_back(name);
+                return Value();
+            });
+        module->sub("application_remotenotification", notificationParams, [this](const Call& call) {
+            events.push_back("application_remotenotification");
+            lastArgs = call.args;
+            return Value();
+        });
+        platform::app_state::setMainModule(module);
+    }
+};
+
+}  // namespace
+
+TEST(UrlOpener, EveryAddressIsRecordedInOrderAndTheOpenerAnswers) {
+    std::vector<std::string> seen;
+    platform::Application app;
+    platform::setUrlOpener(std::make_unique<ScriptedOpener>(seen, false));
+    EXPECT_FALSE(app.openUrl("tel:0363123456"));
+    platform::setUrlOpener(std::make_unique<ScriptedOpener>(seen, true));
+    EXPECT_TRUE(app.openUrl("https://example.org/a b"));
+    platform::setUrlOpener(platform::recordingUrlOpener());
+    EXPECT_TRUE(app.openUrl("mailto:info@example.org"));
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"tel:0363123456", "https://example.org/a b"}));
+    EXPECT_EQ(platform::openedUrls(),
+              (std::vector<std::string>{"tel:0363123456", "https://example.org/a b", "mailto:info@example.org"}));
+}
+
+TEST(Lifecycle, BackgroundAtOnceActiveAndNotificationsOnALaterTurn) {
+    MainModule main(2);
+    platform::enterBackground();
+    EXPECT_EQ(main.events, std::vector<std::string>{"application_background"});
+
+    platform::becomeActive();
+    platform::Map message;
+    message.put("alert", "Ciao");
+    platform::deliverRemoteNotification(message);
+    EXPECT_EQ(main.events.size(), 1u) << "nothing more inside the calls";
+
+    platform::Runtime::processEvents(50);
+    EXPECT_EQ(main.events, (std::vector<std::string>{"application_background", "application_active",
+                                                     "application_remotenotification"}));
+    ASSERT_EQ(main.lastArgs.size(), 2u);
+    EXPECT_TRUE(main.lastArgs[0].asMap().sameAs(message));
+    EXPECT_TRUE(main.lastArgs[1].as<platform::CompletionHandler>());
+}
+
+TEST(Lifecycle, ANotificationSubWithOneParameterGetsTheMessageOnly) {
+    MainModule main(1);
+    platform::Map message;
+    message.put("alert", "Solo");
+    platform::deliverRemoteNotification(message);
+    platform::Runtime::processEvents(50);
+    ASSERT_EQ(main.lastArgs.size(), 1u);
+    EXPECT_EQ(main.lastArgs[0]["alert"].toText(), "Solo");
+}
+
+TEST(LocalNotifications, RecordedWhenScheduledAndLoggedWhenTheyFire) {
+    platform::Application app;
+    app.registerUserNotifications(true, true, true);
+    const auto now = platform::clock::now();
+    app.scheduleLocalNotification({now + 1000, "Allerta meteo"});
+    app.scheduleLocalNotification({now - 1000, "Già passata"});
+
+    ASSERT_EQ(platform::scheduledNotifications().size(), 2u);
+    EXPECT_EQ(platform::scheduledNotifications()[0].fireTime, now + 1000);
+    EXPECT_EQ(platform::scheduledNotifications()[0].alert, "Allerta meteo");
+
+    auto fired = [](const std::string& text) {
+        for (const auto& line : platform::logLines())
+            if (line == "Local notification: " + text) return true;
+        return false;
+    };
+    platform::Runtime::processEvents(50);
+    EXPECT_TRUE(fired("Già passata"));
+    EXPECT_FALSE(fired("Allerta meteo")) << "not before its time";
+    EXPECT_TRUE(platform::Runtime::runUntil([&] { return fired("Allerta meteo"); }, 5000));
+}
