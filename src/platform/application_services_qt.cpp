@@ -14,11 +14,12 @@
 #include <chrono>
 #include <limits>
 
-#include "app_state_qt.h"
+#include "app_state.h"
 #include "application.h"
 #include "clock.h"
 #include "log.h"
 #include "loop.h"
+#include "window_qt.h"
 
 namespace platform {
 
@@ -70,8 +71,8 @@ constexpr int bannerMs = 4000;
 // Shows a fired notification's text at the top of the window for a few seconds;
 // a newer notification replaces the text and restarts the time.
 void showBanner(const std::string& text) {
-    QWidget* window = app_state::window();
-    if (!window) return;
+    if (!windowExists()) return;
+    QWidget* window = phoneWindow();
     static QPointer<QLabel> banner;
     static QPointer<QTimer> hideTimer;
     if (!banner || banner->parentWidget() != window) {

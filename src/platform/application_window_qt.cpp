@@ -1,5 +1,6 @@
 // The launch of the application and the window's key controller.
 
+#include "app_state.h"
 #include "application.h"
 #include "error.h"
 #include "fonts_qt.h"
@@ -41,6 +42,7 @@ void launch(const std::shared_ptr<Module>& main, const LaunchOptions& options) {
     // A missing icon font stops the start with an error that names it.
     loadIconFonts();
     setWindowSize(options.width, options.height);
+    app_state::setMainModule(main);
     PhoneWindow* window = phoneWindow();
     // The runtime's own root until application_start sets the application's.
     NavigationControllerPtr navigation = NavigationController::create(main.get(), "main");

@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,23 +30,27 @@ public:
         return add(Value(static_cast<double>(n)));
     }
     bool number_float(json::number_float_t d, const json::string_t&) { return add(Value(d)); }
-    // The lexer clears its buffer before the next token, so the text may be moved out.
-    bool string(json::string_t& s) { return add(Value(std::move(s))); }
+    // Copied, not moved: the lexer keeps its buffer's capacity for the next token.
+    bool string(json::string_t& s) { return add(Value(s)); }
     bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
 
     bool start_object(std::size_t) {
         if (frames_.size() >= maxDepth) return fail("nesting deeper than 512 levels");
-        frames_.push_back(Frame{Map(), List(nullptr), {}});
+        Map map;
+        map.reserve(expectedSize());
+        frames_.push_back(Frame{std::move(map), List(nullptr), {}});
         return true;
     }
     bool key(json::string_t& k) {
-        frames_.back().key = std::move(k);
+        frames_.back().key = k;
         return true;
     }
     bool end_object() { return close(); }
     bool start_array(std::size_t) {
         if (frames_.size() >= maxDepth) return fail("nesting deeper than 512 levels");
-        frames_.push_back(Frame{Map(nullptr), List(), {}});
+        List list;
+        list.mutableItems().reserve(expectedSize());
+        frames_.push_back(Frame{Map(nullptr), std::move(list), {}});
         return true;
     }
     bool end_array() { return close(); }
@@ -88,9 +93,18 @@ private:
             top.list.add(std::move(v));
         return true;
     }
+    // Rows of a document tend to have the same shape: a container is given the
+    // size of the last one closed at its depth, sparing most regrowth.
+    std::size_t expectedSize() const {
+        std::size_t depth = frames_.size();
+        return depth < lastSizes_.size() ? std::min<std::size_t>(lastSizes_[depth], 64) : 0;
+    }
     bool close() {
         Frame frame = std::move(frames_.back());
         frames_.pop_back();
+        std::size_t depth = frames_.size();
+        if (lastSizes_.size() <= depth) lastSizes_.resize(depth + 1);
+        lastSizes_[depth] = frame.map.isValid() ? frame.map.size() : frame.list.size();
         return frame.map.isValid() ? add(Value(std::move(frame.map))) : add(Value(std::move(frame.list)));
     }
     bool fail(const std::string& why) {
@@ -99,6 +113,7 @@ private:
     }
 
     std::vector<Frame> frames_;
+    std::vector<std::size_t> lastSizes_;
     Value root_;
     std::string error_;
 };

@@ -234,7 +234,7 @@ private:
         Map props = entry.get("customProperties").asMap();
         object->designerCreateView(base, loaded.customLabel, props.isValid() ? props : Map());
         base->setEvents(object.get(), "base");
-        keepWithView(*base, object);
+        keepWithView(*base, object, className);
         std::string name = entry.get("name").toText();
         if (!name.empty()) module_.bindGlobal(name, object);
     }

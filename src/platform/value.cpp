@@ -138,6 +138,10 @@ void Map::clear() {
     data_->index.clear();
 }
 
+void Map::reserve(std::size_t entries) {
+    if (data_) data_->entries.reserve(entries);
+}
+
 std::vector<std::string> Map::keys() const {
     std::vector<std::string> out;
     if (!data_) return out;

@@ -44,6 +44,7 @@ public:
     void put(std::string key, Value value);  // keeps the first position of a key
     void remove(std::string_view key);
     void clear();
+    void reserve(std::size_t entries);  // room for this many entries
     std::vector<std::string> keys() const;
     const std::vector<Entry>& entries() const;  // empty for "no map"
 

@@ -29,6 +29,7 @@ public:
     View* view;
     std::shared_ptr<View> strong;
     ObjectPtr companion;
+    std::string companionClass;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parent() && event->type() == QEvent::ParentChange) update();
@@ -66,8 +67,16 @@ ViewPtr viewOf(const QWidget* widget) {
     return keeper->view->weak_from_this().lock();
 }
 
-void keepWithView(const View& view, ObjectPtr companion) {
-    if (ViewKeeper* keeper = keeperOf(view.impl()->widget)) keeper->companion = std::move(companion);
+void keepWithView(const View& view, ObjectPtr companion, const std::string& className) {
+    if (ViewKeeper* keeper = keeperOf(view.impl()->widget)) {
+        keeper->companion = std::move(companion);
+        keeper->companionClass = className;
+    }
+}
+
+std::string companionClass(const View& view) {
+    ViewKeeper* keeper = keeperOf(view.impl()->widget);
+    return keeper ? keeper->companionClass : std::string();
 }
 
 ObjectPtr companionOf(const View& view) {

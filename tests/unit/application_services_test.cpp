@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app_state_qt.h"
+#include "platform/app_state.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/log.h"

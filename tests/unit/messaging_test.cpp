@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/app_state_qt.h"
+#include "platform/app_state.h"
 #include "platform/application.h"
 #include "platform/deployment.h"
 #include "platform/log.h"

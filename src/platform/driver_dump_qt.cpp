@@ -1,0 +1,209 @@
+// The screen driver's dump (the screen as one JSON-ready value) and the
+// marker taps: the parts that read the web and map views.
+
+#include <QWidget>
+
+#include "application.h"
+#include "dialogs_impl_qt.h"
+#include "driver.h"
+#include "driver_impl_qt.h"
+#include "hud.h"
+#include "hud_impl_qt.h"
+#include "log.h"
+#include "mapview.h"
+#include "page_impl_qt.h"
+#include "runtime.h"
+#include "table_impl_qt.h"
+#include "view_impl_qt.h"
+#include "webview.h"
+
+namespace platform::driver {
+
+using namespace detail;
+
+namespace {
+
+List barButtons(const std::vector<BarButton>& buttons) {
+    List list;
+    for (const BarButton& button : buttons) {
+        Map entry;
+        entry.put("text", button.kind == BarButton::Kind::Text ? button.text : std::string());
+        entry.put("tag", scalar(button.tag));
+        list.add(entry);
+    }
+    return list;
+}
+
+List dialogList() {
+    List list;
+    for (const OpenDialog& dialog : openDialogs()) {
+        Map entry;
+        entry.put("title", dialog.title);
+        // A custom dialog's text is what the labels of its content say.
+        entry.put("text", dialog.content ? rowText(dialog.content) : dialog.text);
+        List buttons;
+        for (const std::string& button : dialog.buttons) buttons.add(button);
+        entry.put("buttons", buttons);
+        list.add(entry);
+    }
+    return list;
+}
+
+List rows() {
+    List list;
+    ListTarget target = topmostList();
+    if (target.list) {
+        for (const CustomView::InspectedRow& row : target.list->inspectRows()) {
+            Map entry;
+            entry.put("text", row.view ? rowText(row.view) : std::string());
+            entry.put("value", scalar(row.value));
+            list.add(entry);
+        }
+    } else if (target.table) {
+        for (const TableRow& row : shownRows(*target.table)) {
+            Map entry;
+            entry.put("text", row.text.plainText());
+            entry.put("value", scalar(row.tag));
+            list.add(entry);
+        }
+    }
+    return list;
+}
+
+std::string shownText(const View& view) {
+    if (auto label = dynamic_cast<const Label*>(&view)) return label->text();
+    if (auto button = dynamic_cast<const Button*>(&view)) return button->text();
+    if (auto field = dynamic_cast<const TextField*>(&view)) return field->text();
+    return "";
+}
+
+List views(const PagePtr& page) {
+    List list;
+    if (!page) return list;
+    for (const ViewPtr& view : visibleTree(page->rootPanel())) {
+        Map entry;
+        entry.put("type", typeName(*view));
+        entry.put("name", view->name());
+        entry.put("text", shownText(*view));
+        entry.put("left", view->left());
+        entry.put("top", view->top());
+        entry.put("width", view->width());
+        entry.put("height", view->height());
+        entry.put("color", static_cast<std::int64_t>(view->color()));
+        entry.put("tag", scalar(view->tag()));
+        list.add(entry);
+    }
+    return list;
+}
+
+template <class T>
+std::shared_ptr<T> firstInSight(const PagePtr& page) {
+    if (!page) return nullptr;
+    for (const ViewPtr& view : visibleTree(page->rootPanel()))
+        if (auto found = std::dynamic_pointer_cast<T>(view)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+Value dump() {
+    Map screen;
+    PagePtr page = topPage();
+    NavigationControllerPtr navigation = centreNavigation();
+    SideMenuControllerPtr side = drawer();
+
+    screen.put("title", page ? page->title() : std::string());
+    screen.put("back", navigation && navigation->pages().size() > 1);
+    screen.put("leftButtons", barButtons(page ? page->topLeftButtons() : std::vector<BarButton>()));
+    screen.put("rightButtons", barButtons(page ? page->topRightButtons() : std::vector<BarButton>()));
+    screen.put("drawerOpen", side && side->isOpen());
+
+    Map indicator;
+    indicator.put("shown", anyIndicatorShown());
+    indicator.put("text", shownIndicatorText());
+    screen.put("indicator", indicator);
+
+    List toasts;
+    for (const ToastInfo& toast : toastsShown()) {
+        Map entry;
+        entry.put("text", toast.text);
+        entry.put("long", toast.longDuration);
+        toasts.add(entry);
+    }
+    screen.put("toasts", toasts);
+    screen.put("dialogs", dialogList());
+    screen.put("list", rows());
+    screen.put("views", views(page));
+
+    Map web;
+    WebViewPtr webView = firstInSight<WebView>(page);
+    web.put("html", webView ? webView->html() : std::string());
+    web.put("base", WebView::baseUrl());
+    screen.put("web", web);
+
+    List markers;
+    Value camera;
+    if (MapViewPtr map = firstInSight<MapView>(page)) {
+        for (const MarkerPtr& marker : map->markers()) {
+            Map entry;
+            entry.put("lat", marker->lat);
+            entry.put("lon", marker->lon);
+            entry.put("title", marker->title);
+            entry.put("snippet", marker->snippet);
+            entry.put("tag", scalar(marker->tag));
+            markers.add(entry);
+        }
+        CameraPosition position = map->camera();
+        Map at;
+        at.put("lat", position.lat);
+        at.put("lon", position.lon);
+        at.put("zoom", position.zoom);
+        camera = at;
+    }
+    screen.put("markers", markers);
+    screen.put("camera", camera);
+
+    List urls;
+    for (const std::string& url : openedUrls()) urls.add(url);
+    screen.put("openedUrls", urls);
+    List notifications;
+    for (const LocalNotification& notification : scheduledNotifications()) {
+        Map entry;
+        entry.put("at", static_cast<std::int64_t>(notification.fireTime));
+        entry.put("alert", notification.alert);
+        notifications.add(entry);
+    }
+    screen.put("notifications", notifications);
+    List log;
+    for (const std::string& line : logLines()) log.add(line);
+    screen.put("log", log);
+    screen.put("timeout", timedOutFlag());
+    return screen;
+}
+
+bool tapMarker(int index) {
+    MapViewPtr map = firstInSight<MapView>(topPage());
+    if (!map) {
+        setError("no map in sight");
+        return false;
+    }
+    if (index < 0 || index >= static_cast<int>(map->markers().size())) {
+        setError("no marker " + std::to_string(index));
+        return false;
+    }
+    MapView::Point marker = map->markerPoint(static_cast<std::size_t>(index));
+    QWidget* widget = map->impl()->widget;
+    if (marker.x < 0 || !click(widget, QPointF(marker.x, marker.y))) {
+        setError("marker not in sight " + std::to_string(index));
+        return false;
+    }
+    Runtime::runUntil([&] { return map->infoWindowPoint().x >= 0; }, 2000);
+    MapView::Point info = map->infoWindowPoint();
+    if (info.x < 0 || !click(widget, QPointF(info.x, info.y))) {
+        setError("no info window for marker " + std::to_string(index));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::driver

@@ -1,0 +1,382 @@
+// The screen driver's actions: it finds what the window shows and acts on it
+// with real mouse and key events, so hit-testing decides who gets them (a
+// shown progress indicator really takes the tap).
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "animation_qt.h"
+#include "dialogs_impl_qt.h"
+#include "driver.h"
+#include "driver_impl_qt.h"
+#include "http.h"
+#include "hud_impl_qt.h"
+#include "loop.h"
+#include "page_impl_qt.h"
+#include "runtime.h"
+#include "table_impl_qt.h"
+#include "view_impl_qt.h"
+#include "window_qt.h"
+
+namespace platform::driver {
+
+namespace detail {
+
+namespace {
+
+std::string& errorText() {
+    static std::string text;
+    return text;
+}
+
+void collect(const ViewPtr& view, std::vector<ViewPtr>& out) {
+    std::vector<ViewPtr> children;
+    if (auto panel = std::dynamic_pointer_cast<Panel>(view))
+        children = panel->children();
+    else if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
+        children = scroll->panel()->children();
+    for (const ViewPtr& child : children) {
+        if (!child->visible()) continue;
+        out.push_back(child);
+        if (typeName(*child) != "list") collect(child, out);
+    }
+}
+
+// The part of a widget not clipped away by its ancestors, in its own coordinates.
+QRect visibleRect(QWidget* widget) {
+    QRect visible = widget->rect();
+    for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        visible &= QRect(widget->mapFrom(ancestor, QPoint(0, 0)), ancestor->size());
+        if (ancestor->isWindow()) break;
+    }
+    return visible;
+}
+
+// Scrolls the nearest scroll view around the view so that the view's middle is in sight.
+void scrollIntoSight(const View& view) {
+    QWidget* widget = view.impl()->widget;
+    for (ViewPtr ancestor = view.parent(); ancestor; ancestor = ancestor->parent()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(ancestor);
+        if (!scroll) continue;
+        QWidget* content = scroll->panel()->impl()->widget;
+        if (!content) return;
+        QPoint at = widget->mapTo(content, QPoint(widget->width() / 2, widget->height() / 2));
+        double maxX = std::max(0.0, scroll->contentWidth() - scroll->width());
+        double maxY = std::max(0.0, scroll->contentHeight() - scroll->height());
+        scroll->setOffset(std::clamp(at.x() - scroll->width() / 2, 0.0, maxX),
+                          std::clamp(at.y() - scroll->height() / 2, 0.0, maxY));
+        return;
+    }
+}
+
+}  // namespace
+
+void setError(const std::string& error) { errorText() = error; }
+
+bool& timedOutFlag() {
+    static bool flag = false;
+    return flag;
+}
+
+NavigationControllerPtr centreNavigation() {
+    ObjectPtr key = keyController();
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(key)) return navigation;
+    if (auto side = std::dynamic_pointer_cast<SideMenuController>(key)) return side->impl()->centre;
+    return nullptr;
+}
+
+SideMenuControllerPtr drawer() { return std::dynamic_pointer_cast<SideMenuController>(keyController()); }
+
+PagePtr topPage() {
+    NavigationControllerPtr navigation = centreNavigation();
+    return navigation ? navigation->topPage() : nullptr;
+}
+
+std::vector<ViewPtr> visibleTree(const ViewPtr& root) {
+    std::vector<ViewPtr> views;
+    if (root) collect(root, views);
+    return views;
+}
+
+std::string typeName(const View& view) {
+    switch (view.kind()) {
+        case View::Kind::Panel: return companionClass(view) == "customlistview" ? "list" : "panel";
+        case View::Kind::Label: return "label";
+        case View::Kind::Button: return "button";
+        case View::Kind::Image: return "image";
+        case View::Kind::Scroll: return "scroll";
+        case View::Kind::TextField: return "textfield";
+        case View::Kind::Table: return "table";
+        case View::Kind::Web: return "web";
+        case View::Kind::Map: return "map";
+    }
+    return "panel";
+}
+
+ListTarget topmostList() {
+    ListTarget found;
+    SideMenuControllerPtr side = drawer();
+    PagePtr page = side && side->isOpen() && side->impl()->left ? side->impl()->left : topPage();
+    if (!page) return found;
+    for (const ViewPtr& view : visibleTree(page->rootPanel())) {
+        if (typeName(*view) == "list") {
+            found = ListTarget{std::dynamic_pointer_cast<CustomView>(companionOf(*view)), nullptr};
+        } else if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
+            found = ListTarget{nullptr, table};
+        }
+    }
+    return found;
+}
+
+std::string rowText(const ViewPtr& row) {
+    std::vector<ViewPtr> views{row};
+    for (const ViewPtr& view : visibleTree(row)) views.push_back(view);
+    std::string text;
+    bool first = true;
+    for (const ViewPtr& view : views) {
+        auto label = std::dynamic_pointer_cast<Label>(view);
+        if (!label) continue;
+        if (!first) text += '\n';
+        text += label->text();
+        first = false;
+    }
+    return text;
+}
+
+Value scalar(const Value& value) {
+    switch (value.type()) {
+        case Value::Type::Text:
+        case Value::Type::Int:
+        case Value::Type::Double:
+        case Value::Type::Bool: return value;
+        default: return {};
+    }
+}
+
+bool click(QWidget* widget, QPointF local) {
+    if (!widget || !widget->isVisible()) return false;
+    QWidget* window = widget->window();
+    QWindow* handle = window->windowHandle();
+    if (!handle) return false;
+    QPointF at = QPointF(widget->mapTo(window, local.toPoint()));
+    QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+    return true;
+}
+
+bool tapView(const View& view) {
+    QWidget* widget = view.impl()->widget;
+    if (!widget || !widget->isVisible()) return false;
+    QRect visible = visibleRect(widget);
+    if (visible.isEmpty()) {
+        scrollIntoSight(view);
+        visible = visibleRect(widget);
+        if (visible.isEmpty()) return false;
+    }
+    return click(widget, QPointF(visible.center()));
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+bool fail(const std::string& error) {
+    setError(error);
+    return false;
+}
+
+std::vector<PagePtr> pagesInSight() {
+    std::vector<PagePtr> pages;
+    SideMenuControllerPtr side = drawer();
+    if (side && side->isOpen() && side->impl()->left) pages.push_back(side->impl()->left);
+    if (PagePtr page = topPage()) pages.push_back(page);
+    return pages;
+}
+
+std::vector<BarItem> barItems() {
+    NavigationControllerPtr navigation = centreNavigation();
+    return navigation ? navigation->impl()->barItems() : std::vector<BarItem>();
+}
+
+// A text without the icon glyphs (private-use characters) and trimmed.
+std::string withoutGlyphs(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    QString kept;
+    for (char32_t c : shown.toUcs4())
+        if (c < 0xE000 || c > 0xF8FF) kept += QString::fromUcs4(&c, 1);
+    return kept.trimmed().toStdString();
+}
+
+// The focused text field in sight, else the first visible one (an open dialog's first).
+QLineEdit* targetField(TextFieldPtr& field) {
+    std::vector<TextFieldPtr> fields;
+    std::vector<OpenDialog> dialogs = openDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        if (it->content)
+            for (const ViewPtr& view : visibleTree(it->content))
+                if (auto f = std::dynamic_pointer_cast<TextField>(view)) fields.push_back(f);
+    if (dialogs.empty())
+        for (const PagePtr& page : pagesInSight())
+            for (const ViewPtr& view : visibleTree(page->rootPanel()))
+                if (auto f = std::dynamic_pointer_cast<TextField>(view)) fields.push_back(f);
+    if (fields.empty()) return nullptr;
+    auto focused = std::find_if(fields.begin(), fields.end(), [](const TextFieldPtr& f) { return f->hasFocus(); });
+    field = focused != fields.end() ? *focused : fields.front();
+    return static_cast<QLineEdit*>(field->impl()->widget.data());
+}
+
+}  // namespace
+
+bool isIdle() {
+    return HttpJob::inFlight() == 0 && pendingCalls() == 0 && !anyIndicatorShown() && runningAnimations() == 0;
+}
+
+bool waitIdle(int timeoutMs) { return Runtime::runUntil(isIdle, timeoutMs); }
+
+void setTimedOut(bool timedOut) { timedOutFlag() = timedOut; }
+
+bool openMenu(const std::string& text, int occurrence) {
+    SideMenuControllerPtr side = drawer();
+    if (!side) return fail("no side menu");
+    if (!side->isOpen()) {
+        std::vector<BarItem> items = barItems();
+        auto menuButton = std::find_if(items.begin(), items.end(), [](const BarItem& item) {
+            return !item.back && item.button.kind == BarButton::Kind::DrawerMenu;
+        });
+        if (menuButton != items.end())
+            click(menuButton->widget, QPointF(menuButton->widget->rect().center()));
+        else
+            side->openLeftMenu();
+        bool opened = Runtime::runUntil([&] { return side->isOpen() && runningAnimations() == 0; }, 5000);
+        if (!opened) return fail("the side menu did not open");
+    }
+    PagePtr left = side->impl()->left;
+    int seen = 0;
+    for (const ViewPtr& view : visibleTree(left ? left->rootPanel() : nullptr)) {
+        if (typeName(*view) != "list") continue;
+        auto list = std::dynamic_pointer_cast<CustomView>(companionOf(*view));
+        if (!list) continue;
+        for (const CustomView::InspectedRow& row : list->inspectRows()) {
+            if (!row.view || withoutGlyphs(rowText(row.view)) != text) continue;
+            if (++seen == occurrence) {
+                if (tapView(*row.view)) return true;
+                return fail("menu entry not in sight: " + text);
+            }
+        }
+    }
+    return fail("no menu entry " + text + (occurrence > 1 ? "#" + std::to_string(occurrence) : ""));
+}
+
+bool tapRow(int index) {
+    ListTarget target = topmostList();
+    if (!target) return fail("no list in sight");
+    if (target.list) {
+        std::vector<CustomView::InspectedRow> rows = target.list->inspectRows();
+        if (index < 0 || index >= static_cast<int>(rows.size()) || !rows[index].view)
+            return fail("no row " + std::to_string(index));
+        return tapView(*rows[index].view) || fail("row not in sight " + std::to_string(index));
+    }
+    TableRowPlace place = rowPlace(*target.table, index);
+    if (!place.found) return fail("no row " + std::to_string(index));
+    QWidget* widget = target.table->impl()->widget;
+    return click(widget, QPointF(widget->width() / 2.0, place.y)) || fail("table not in sight");
+}
+
+bool tapText(const std::string& text) {
+    for (const BarItem& item : barItems())
+        if (!item.back && item.button.kind == BarButton::Kind::Text && item.button.text == text && item.widget)
+            return click(item.widget, QPointF(item.widget->rect().center()));
+    for (const PagePtr& page : pagesInSight()) {
+        for (const ViewPtr& view : visibleTree(page->rootPanel())) {
+            std::string shown;
+            if (auto button = std::dynamic_pointer_cast<Button>(view))
+                shown = button->text();
+            else if (auto label = std::dynamic_pointer_cast<Label>(view))
+                shown = label->text();
+            else
+                continue;
+            if (shown == text) return tapView(*view) || fail("not in sight: " + text);
+        }
+    }
+    return fail("no button or label " + text);
+}
+
+bool tapTag(const std::string& tag) {
+    for (const BarItem& item : barItems())
+        if (!item.back && item.widget && !item.button.tag.isNull() && item.button.tag.toText() == tag)
+            return click(item.widget, QPointF(item.widget->rect().center()));
+    for (const PagePtr& page : pagesInSight())
+        for (const ViewPtr& view : visibleTree(page->rootPanel()))
+            if (!view->tag().isNull() && view->tag().toText() == tag)
+                return tapView(*view) || fail("not in sight: #" + tag);
+    return fail("no bar button or view with tag " + tag);
+}
+
+bool tapDialogButton(const std::string& text) {
+    std::vector<OpenDialog> dialogs = openDialogs();
+    if (dialogs.empty()) return fail("no dialog open");
+    const OpenDialog& top = dialogs.back();
+    for (std::size_t i = 0; i < top.buttons.size(); ++i)
+        if (top.buttons[i] == text && top.buttonWidgets[i])
+            return click(top.buttonWidgets[i], QPointF(top.buttonWidgets[i]->rect().center()));
+    return fail("no dialog button " + text);
+}
+
+bool tapOutsideDialog() {
+    std::vector<OpenDialog> dialogs = openDialogs();
+    if (dialogs.empty() || !dialogs.back().overlay) return fail("no dialog open");
+    // A corner of the window: the box stands in the middle, away from the edges.
+    return click(dialogs.back().overlay, QPointF(4, 4));
+}
+
+bool typeText(const std::string& text) {
+    TextFieldPtr field;
+    QLineEdit* edit = targetField(field);
+    if (!edit) return fail("no text field");
+    if (!field->hasFocus()) tapView(*field);
+    for (char32_t c : QString::fromStdString(text).toUcs4()) {
+        QString key = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+        QCoreApplication::sendEvent(edit, &release);
+    }
+    return true;
+}
+
+bool clearText() {
+    TextFieldPtr field;
+    QLineEdit* edit = targetField(field);
+    if (!edit) return fail("no text field");
+    if (edit->text().isEmpty()) return true;
+    for (QToolButton* button : edit->findChildren<QToolButton*>())
+        if (button->isVisible()) return click(button, QPointF(button->rect().center()));
+    return fail("the text field has no clear button");
+}
+
+bool back() {
+    for (const BarItem& item : barItems())
+        if (item.back && item.widget) return click(item.widget, QPointF(item.widget->rect().center()));
+    return fail("no back button");
+}
+
+bool screenshot(const std::string& path) {
+    if (!windowExists()) return fail("no window");
+    if (!phoneWindow()->grab().save(QString::fromStdString(path))) return fail("cannot write " + path);
+    return true;
+}
+
+const std::string& lastError() { return errorText(); }
+
+}  // namespace platform::driver

@@ -1,0 +1,197 @@
+// HTTP jobs against the local test server: what is sent, what JobDone
+// reports, and what a failure writes to the log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/sub.h"
+#include "support/test_server.h"
+
+using platform::HttpJob;
+using platform::HttpJobPtr;
+using platform::Module;
+using platform::Runtime;
+using platform::Sub;
+using testsupport::TestServer;
+
+namespace {
+
+class HttpJobs : public testing::Test {
+protected:
+    void SetUp() override { platform::clearLog(); }
+    void TearDown() override { HttpJob::setTimeoutMs(30000); }
+
+    // Starts a job as a loader does and waits for its JobDone.
+    HttpJobPtr fetch(const std::function<void(HttpJob&)>& start) {
+        auto job = HttpJob::create("job", target);
+        bool done = false;
+        auto loader = [&]() -> Sub {
+            start(*job);
+            co_await job->done();
+            done = true;
+        };
+        Sub running = loader();
+        EXPECT_TRUE(Runtime::runUntil([&] { return done; }, 10000));
+        return job;
+    }
+
+    std::vector<std::string> responseErrors() const {
+        std::vector<std::string> out;
+        for (const auto& line : platform::logLines())
+            if (line.rfind("ResponseError: ", 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    TestServer server{CIVORA_SOURCE_DIR "/tests/data/platform"};
+    Module target{"main"};
+};
+
+}  // namespace
+
+TEST_F(HttpJobs, ASuccessfulDownloadGivesTheBodyAndAHeaderSetAfterDownloadGoesOut) {
+    server.on("/orvenzo/newsorvenzo", TestServer::Reply{200, R"({"titolo":"Città"})"});
+    auto job = fetch([&](HttpJob& j) {
+        j.download(server.url("/orvenzo/newsorvenzo"));
+        j.setHeader("User-Agent", "CIVORA");  // the request leaves on a later turn
+    });
+    EXPECT_TRUE(job->success());
+    EXPECT_EQ(job->status(), 200);
+    EXPECT_EQ(job->getString(), R"({"titolo":"Città"})");
+    EXPECT_TRUE(responseErrors().empty());
+
+    auto requests = server.requestsFor("/orvenzo/newsorvenzo");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].header("User-Agent"), "CIVORA");
+}
+
+TEST_F(HttpJobs, StatusesOutsideTwoHundredsFailAndAreLogged) {
+    struct Case {
+        int status;
+        std::string log;
+    };
+    const Case cases[] = {
+        {404, "ResponseError: Not Found, status code: 404"},
+        {500, "ResponseError: Internal Server Error, status code: 500"},
+        {302, "ResponseError: Found, status code: 302"},  // a redirect without a target is no success
+    };
+    for (const auto& c : cases) {
+        platform::clearLog();
+        server.on("/status", TestServer::Reply{c.status, "error page"});
+        auto job = fetch([&](HttpJob& j) { j.download(server.url("/status")); });
+        EXPECT_FALSE(job->success()) << c.status;
+        EXPECT_EQ(job->status(), c.status);
+        auto errors = responseErrors();
+        EXPECT_EQ(errors, std::vector<std::string>{c.log});
+    }
+}
+
+TEST_F(HttpJobs, ARequestSlowerThanTheTimeoutFails) {
+    HttpJob::setTimeoutMs(300);
+    server.on("/slow", TestServer::Reply{200, "late", "text/plain", 5000});
+    auto job = fetch([&](HttpJob& j) { j.download(server.url("/slow")); });
+    EXPECT_FALSE(job->success());
+    EXPECT_EQ(job->status(), 0);
+    EXPECT_EQ(responseErrors(), std::vector<std::string>{"ResponseError: Request timed out, status code: 0"});
+}
+
+TEST_F(HttpJobs, AnUnreachableServerFailsWithoutLoggingTheQuery) {
+    int closedPort;
+    {
+        TestServer gone;
+        closedPort = gone.port();
+    }
+    auto job = fetch([&](HttpJob& j) {
+        j.download("http://127.0.0.1:" + std::to_string(closedPort) + "/data.json?$$app_token=SECRET");
+    });
+    EXPECT_FALSE(job->success());
+    auto errors = responseErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].find("SECRET"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(", status code: 0"), std::string::npos) << errors[0];
+}
+
+TEST_F(HttpJobs, QueryParametersArePercentEncodedAsUtf8) {
+    server.on("/menu", TestServer::Reply{200, "[]"});
+    auto job = fetch([&](HttpJob& j) {
+        j.download2(server.url("/menu"), {{"q", "a b&c"}, {"città", "è"}, {"$$app_token", "x/y?z=1"}});
+    });
+    EXPECT_TRUE(job->success());
+    auto requests = server.requestsFor("/menu");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/menu?q=a%20b%26c&citt%C3%A0=%C3%A8&%24%24app_token=x%2Fy%3Fz%3D1");
+    EXPECT_EQ(platform::encodeQueryValue("A-z_0.9~"), "A-z_0.9~");
+}
+
+TEST_F(HttpJobs, JobDoneReachesTheNamedSubAtOnceWithTheJob) {
+    server.on("/a", TestServer::Reply{200, "A"});
+    std::vector<std::string> seen;
+    HttpJobPtr job = HttpJob::create("first", target);
+    const HttpJob* sent = job.get();
+    target.sub("JobDone", 1, [&](const platform::Call& call) {
+        auto done = call.arg(0).as<HttpJob>();
+        EXPECT_EQ(call.sender.get(), sent);
+        EXPECT_EQ(done.get(), sent);
+        seen.push_back(done->jobName() + " " + done->getString());
+        return platform::Value();
+    });
+    job->download(server.url("/a"));
+    EXPECT_EQ(HttpJob::inFlight(), 1);
+    job.reset();  // a job nobody holds still reports
+    EXPECT_TRUE(Runtime::runUntil([&] { return !seen.empty(); }, 10000));
+    EXPECT_EQ(seen, std::vector<std::string>{"first A"});
+    EXPECT_EQ(HttpJob::inFlight(), 0);
+}
+
+TEST_F(HttpJobs, AJobDownloadsAgainAfterItsJobDone) {
+    server.on("/one", TestServer::Reply{200, "1"});
+    server.on("/two", TestServer::Reply{200, "2"});
+    auto job = HttpJob::create("", target);
+    std::vector<std::string> bodies;
+    auto loader = [&]() -> Sub {
+        job->download(server.url("/one"));
+        co_await job->done();
+        bodies.push_back(job->getString());
+        job->release();
+        job->download(server.url("/two"));
+        co_await job->done();
+        bodies.push_back(job->getString());
+    };
+    Sub running = loader();
+    EXPECT_TRUE(Runtime::runUntil([&] { return running.done(); }, 10000));
+    EXPECT_EQ(bodies, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(HttpJobs, EveryDownloadGoesToTheNetwork) {
+    server.on("/same", TestServer::Reply{200, "x"});
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(fetch([&](HttpJob& j) { j.download(server.url("/same")); })->success());
+    auto requests = server.requestsFor("/same");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].header("Cache-Control"), "no-cache");
+}
+
+TEST_F(HttpJobs, BodiesInANamedCharacterSetAndAsPictures) {
+    server.on("/latin1", TestServer::Reply{200, "citt\xE0", "text/plain"});
+    auto latin = fetch([&](HttpJob& j) { j.download(server.url("/latin1")); });
+    EXPECT_EQ(latin->getString2("ISO-8859-1"), "città");
+    EXPECT_THROW(latin->getString2("no-such-set"), platform::Error);
+
+    auto utf8 = fetch([&](HttpJob& j) { j.download(server.url("/picture.png")); });
+    EXPECT_EQ(utf8->getString2("UTF8"), utf8->getString());
+    platform::Bitmap picture = utf8->getBitmap();
+    EXPECT_EQ(picture.width(), 40);
+    EXPECT_EQ(picture.height(), 20);
+
+    try {
+        latin->getBitmap();
+        ADD_FAILURE() << "a text became a picture";
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), "Error loading image.");
+    }
+}
