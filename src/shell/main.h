@@ -74,6 +74,10 @@ public:
     platform::Sub StoricoAtti_Atto(platform::Map act);
     platform::Sub StoricoAtti_Cerca();  // the acts search dialog
     void secondpage_barbuttonclick(const platform::Value& tag);
+    // Empties `home` for the next loader of main: removes its views and its
+    // top-right bar buttons (the acts search belongs to the acts page only)
+    // and ends the acts page, so a running acts load adds no more rows.
+    void clearHome();
 
     // --- globals ---
     platform::ApplicationPtr app;
@@ -100,6 +104,10 @@ private:
     void registerSubs();
     // The loader shared by the home and disclaimer pages: waits for the document's download.
     platform::Sub caricaPaginaWeb(std::string title, std::string file);
+
+    // --- news section: state of the acts page (news/) ---
+    customlistviewPtr attiList;            // the acts page's list, kept apart from `clv`
+    std::uint64_t attiLoadGeneration = 0;  // the newest acts load owns attiList
 };
 
 }  // namespace civora

@@ -1,0 +1,95 @@
+#pragma once
+// Shared set-up of the news, newsletter and acts screen tests: the fixture
+// answers of tests/data/news, a test server that serves the start-up files,
+// and readers for what the lists and the detail page show.
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/value.h"
+#include "support/app_harness.h"
+#include "support/test_server.h"
+
+namespace newstest {
+
+using testsupport::TestServer;
+
+// A fixture file of tests/data/news, as text.
+inline std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/news/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "missing fixture " << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline TestServer::Reply json(const std::string& body, int delayMs = 0) {
+    return TestServer::Reply{200, body, "application/json; charset=utf-8", delayMs};
+}
+
+inline TestServer::Reply html(const std::string& body) {
+    return TestServer::Reply{200, body, "text/html; charset=utf-8", 0};
+}
+
+inline TestServer::Reply status(int code) { return TestServer::Reply{code, "error", "text/plain", 0}; }
+
+// "http://127.0.0.1:PORT" of the server, without a trailing slash.
+inline std::string origin(const TestServer& server) {
+    std::string url = server.url("/");
+    url.pop_back();
+    return url;
+}
+
+// Paths of the services as the test deployment places them.
+inline const std::string newsPath = "/news/orvenzo/newsorvenzo";
+inline const std::string actsPath = "/news/orvenzo/storicoattidettjson";
+inline const std::string attachmentsPath = "/news/orvenzo/storicoattidettallegatijson";
+inline const std::string listingPath = "/api/repos/comune-orvenzo/newsletter/contents/archivio";
+
+// Every screen test starts the whole application; its home page and version
+// check are answered so that the start leaves no toast of its own.
+class NewsScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.on("/raw/Civora/config/master/home_ios.html", html("<html><body>Civora</body></html>"));
+        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+    }
+    void start() {
+        app = testsupport::startCivora(server);
+        ASSERT_TRUE(app->toasts().empty());
+    }
+    // The number of toasts with this text shown so far.
+    int toastCount(const std::string& text) const {
+        int n = 0;
+        for (const auto& t : app->toasts()) n += t == text;
+        return n;
+    }
+    std::vector<std::string> rowValues() const {
+        std::vector<std::string> out;
+        for (const auto& row : app->dump()["list"].asList().items()) out.push_back(row["value"].toText());
+        return out;
+    }
+    std::vector<std::string> rightButtonTags() const {
+        std::vector<std::string> out;
+        for (const auto& b : app->dump()["rightButtons"].asList().items()) out.push_back(b["tag"].toText());
+        return out;
+    }
+    // The visible views of the top page whose type is `type`.
+    std::vector<platform::Value> views(const std::string& type) const {
+        std::vector<platform::Value> out;
+        for (const auto& v : app->dump()["views"].asList().items())
+            if (v["type"].toText() == type) out.push_back(v);
+        return out;
+    }
+    std::string webHtml() const { return app->dump()["web"]["html"].toText(); }
+
+    TestServer server;
+    std::unique_ptr<testsupport::AppHarness> app;
+};
+
+}  // namespace newstest

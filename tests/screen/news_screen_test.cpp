@@ -1,0 +1,130 @@
+// Municipal news through the whole application: the list of the news
+// service's items and an item's detail page.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "news_fixtures.h"
+#include "platform/font.h"
+#include "platform/view.h"
+#include "shell/main.h"
+
+namespace {
+
+using namespace newstest;
+
+// The font of the run of row `index` of the content list holding `part`.
+std::optional<platform::Font> fontOf(int index, const std::string& part) {
+    const auto& list = civora::Main::instance()->clv;
+    for (const auto& view : list->getpanel(index)->children()) {
+        const auto label = std::dynamic_pointer_cast<platform::Label>(view);
+        if (!label || !label->richText()) continue;
+        for (const auto& run : label->richText()->runs)
+            if (run.text.find(part) != std::string::npos) return run.font;
+    }
+    ADD_FAILURE() << "row " << index << " has no rich-text run with \"" << part << "\"";
+    return std::nullopt;
+}
+
+class NewsList : public NewsScreen {};
+
+TEST_F(NewsList, ThreeItemsGiveThreeRowsOfBoldTitleAndShortDescription) {
+    server.on(newsPath, json(fixture("news_three.json")));
+    start();
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo")) << app->lastError();
+
+    EXPECT_EQ(app->title(), "News Comune di Orvenzo");
+    EXPECT_EQ(app->rows(), (std::vector<std::string>{
+                               "Chiusura uffici comunali\n\nVenerdì gli uffici restano chiusi.",
+                               "Raccolta straordinaria\n\nSabato raccolta degli ingombranti.",
+                               "2018\n\nBilancio approvato.",
+                           }));
+    const struct {
+        int row;
+        std::string title, brief;
+    } rows[] = {{0, "Chiusura uffici comunali", "Venerdì gli uffici"},
+                {1, "Raccolta straordinaria", "Sabato raccolta"},
+                {2, "2018", "Bilancio approvato."}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(fontOf(r.row, r.title), platform::Font::bold(18)) << r.row;
+        EXPECT_EQ(fontOf(r.row, r.brief), platform::Font::system(14)) << r.row;
+        EXPECT_EQ(fontOf(r.row, "\n"), std::nullopt) << r.row;  // the empty line takes the list's font
+    }
+    EXPECT_FALSE(app->indicatorShown());
+    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_EQ(server.requestsFor(newsPath).size(), 1u);
+}
+
+TEST_F(NewsList, DetailShowsThePictureOnlyWhenTheItemHasOne) {
+    server.on(newsPath, json(fixture("news_three.json")));
+    start();
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo"));
+
+    ASSERT_TRUE(app->tapRow(0));
+    EXPECT_EQ(app->title(), "News");
+    EXPECT_TRUE(app->hasBack());
+    EXPECT_EQ(webHtml(), "<img style=\"max-width: 100%;\" src=\"" + origin(server) +
+                             "/upload/orvenzo/notizie/uffici.jpg\"><p>Venerdì 9 marzo gli uffici comunali restano "
+                             "chiusi. <a href=\"https://www.example.org/orari\">Orari</a></p>");
+    bool subtitleShown = false;
+    for (const auto& label : views("label"))
+        subtitleShown |= label["name"].toText() == "subtitle" && label["text"].toText() == "Chiusura uffici comunali";
+    EXPECT_TRUE(subtitleShown);
+
+    ASSERT_TRUE(app->back());
+    EXPECT_EQ(app->title(), "News Comune di Orvenzo");
+    ASSERT_TRUE(app->tapRow(1));
+    EXPECT_EQ(webHtml(), "<p>Sabato mattina raccolta degli ingombranti in piazza.</p>");
+}
+
+TEST_F(NewsList, FailedDownloadLeavesTheTitleAnEmptyListAndOneToast) {
+    server.on(newsPath, status(500));
+    start();
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo"));
+
+    EXPECT_EQ(app->title(), "News Comune di Orvenzo");
+    EXPECT_TRUE(app->rows().empty());
+    EXPECT_FALSE(app->indicatorShown());
+    EXPECT_EQ(toastCount("Connessione non presente"), 1);
+    EXPECT_EQ(app->toasts().size(), 1u);
+}
+
+TEST_F(NewsList, MalformedAnswersKeepTheRowsBuiltSoFarAndHideTheIndicator) {
+    const struct {
+        std::string body;
+        std::vector<std::string> rows;
+        bool logged;
+    } cases[] = {
+        {fixture("not_json.html"), {}, true},
+        {fixture("news_no_table.json"), {}, false},
+        {R"({"NewDataSet": {"Table": 5}})", {}, false},
+        {R"(["NewDataSet"])", {}, false},
+        {fixture("news_partly_malformed.json"), {"Prima notizia\n\nBreve"}, true},
+        {R"({"NewDataSet": {"Table": [{"DescrizioneBreve": 12.5}]}})", {"null\n\n12.5"}, false},
+    };
+    std::string answer;
+    server.on(newsPath, [&answer](const TestServer::Request&) { return json(answer); });
+    start();
+    for (const auto& c : cases) {
+        answer = c.body;
+        const auto logged = app->log().size();
+        ASSERT_TRUE(app->openMenu("Comune di Orvenzo")) << c.body;
+        EXPECT_EQ(app->rows(), c.rows) << c.body;
+        EXPECT_FALSE(app->indicatorShown()) << c.body;
+        EXPECT_EQ(app->log().size() > logged, c.logged) << c.body;
+        EXPECT_EQ(app->title(), "News Comune di Orvenzo");
+    }
+    EXPECT_TRUE(app->toasts().empty());
+}
+
+TEST_F(NewsList, OpeningTwiceDownloadsAgainAndStartsFromAnEmptyList) {
+    server.on(newsPath, json(fixture("news_three.json")));
+    start();
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo"));
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo"));
+    EXPECT_EQ(app->rows().size(), 3u);
+    EXPECT_EQ(server.requestsFor(newsPath).size(), 2u);
+}
+
+}  // namespace
