@@ -20,15 +20,15 @@ namespace {
 
 const std::string fixtures = CIVORA_SOURCE_DIR "/tests/data/drive";
 
-struct Run {
+struct DriveRun {
     int status = -1;
     std::vector<std::string> lines;  // standard output
 };
 
 // Runs civora-drive with the arguments; its standard error is dropped.
-Run drive(const std::string& arguments) {
+DriveRun drive(const std::string& arguments) {
     const std::string command = std::string(CIVORA_BINARY_DIR) + "/civora-drive " + arguments + " 2>/dev/null";
-    Run run;
+    DriveRun run;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
     std::string text;
@@ -90,7 +90,7 @@ protected:
 }  // namespace
 
 TEST_F(DriveTest, DumpsTheScreenAfterEachStepAsOneLineOfJson) {
-    const Run run = drive(options() + " dump tap:#left peek menu:Disclaimer dump");
+    const DriveRun run = drive(options() + " dump tap:#left peek menu:Disclaimer dump");
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 3u);
 
@@ -122,7 +122,7 @@ TEST_F(DriveTest, DumpsTheScreenAfterEachStepAsOneLineOfJson) {
 }
 
 TEST_F(DriveTest, ACommandWithoutATargetPrintsAnErrorAndADumpAndExitsWith3) {
-    const Run run = drive(options() + " menu:Inesistente dump");
+    const DriveRun run = drive(options() + " menu:Inesistente dump");
     EXPECT_EQ(run.status, 3);
     ASSERT_EQ(run.lines.size(), 2u) << "the commands after it do not run";
     EXPECT_EQ(run.lines[0].rfind("error: menu:Inesistente", 0), 0u) << run.lines[0];
@@ -133,7 +133,7 @@ TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
     std::ofstream(dir / "broken.json") << R"({"rawFilesBase": "no slash"})";
     for (const std::string& file : {(dir / "missing.json").string(), (dir / "broken.json").string()}) {
         SCOPED_TRACE(file);
-        const Run run = drive("--deployment " + file + " dump");
+        const DriveRun run = drive("--deployment " + file + " dump");
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.lines.empty());
     }
