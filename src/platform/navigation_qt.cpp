@@ -2,6 +2,7 @@
 // title, the back button (every page above the first) and the top page's
 // bar buttons. A bar button raises the top page's `BarButtonClick` (tag).
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -106,6 +107,8 @@ NavigationController::Impl::Impl() : widget(new NavigationWidget) {
 }
 
 NavigationController::Impl::~Impl() {
+    // After the application is gone (process exit) its widgets are gone too.
+    if (!QCoreApplication::instance()) return;
     for (const PagePtr& page : stack) {
         page->impl()->shownBy = nullptr;
         if (QWidget* root = page->rootPanel()->impl()->widget) root->setParent(limbo());

@@ -3,6 +3,7 @@
 // over the centre closes the drawer on a tap. A drag on the shield moves the
 // centre; with "shouldStretchDrawer" false it stops at the drawer's width.
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,6 +78,8 @@ public:
 SideMenuController::Impl::Impl() : widget(nullptr) {}
 
 SideMenuController::Impl::~Impl() {
+    // After the application is gone (process exit) its widgets are gone too.
+    if (!QCoreApplication::instance()) return;
     if (left)
         if (QWidget* root = left->rootPanel()->impl()->widget) root->setParent(limbo());
     if (centre)

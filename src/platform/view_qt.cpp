@@ -50,7 +50,11 @@ public:
 
 ViewKeeper* keeperOf(const QWidget* widget) {
     if (!widget) return nullptr;
-    return widget->findChild<ViewKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    // ViewKeeper has no meta-object of its own, so findChild<ViewKeeper*> would
+    // take any QObject child (a web view's internals, an animation) for it.
+    for (QObject* child : widget->children())
+        if (auto* keeper = dynamic_cast<ViewKeeper*>(child)) return keeper;
+    return nullptr;
 }
 
 }  // namespace
