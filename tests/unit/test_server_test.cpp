@@ -1,0 +1,51 @@
+// The local test server itself: fixture files, per-path replies, requests
+// recorded as sent, and no way out of the fixture folder.
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include "support/test_server.h"
+
+using testsupport::TestServer;
+
+TEST(TestServer, ServesFixturesAndRepliesAndRecordsRequests) {
+    TestServer server(CIVORA_SOURCE_DIR "/tests/data/platform");
+    server.on("/api/items", TestServer::Reply{201, "[1]", "application/json"});
+    httplib::Client client("127.0.0.1", server.port());
+
+    auto file = client.Get("/deployment.json", {{"User-Agent", "CIVORA"}});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->status, 200);
+    EXPECT_EQ(file->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_NE(file->body.find("rawFilesBase"), std::string::npos);
+
+    auto reply = client.Get("/api/items?q=a%20b");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 201);
+    EXPECT_EQ(reply->body, "[1]");
+
+    auto missing = client.Get("/nothing.json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].header("user-agent"), "CIVORA");
+    EXPECT_EQ(requests[1].target, "/api/items?q=a%20b");
+    EXPECT_EQ(requests[1].path, "/api/items");
+    EXPECT_EQ(server.requestsFor("/nothing.json").size(), 1u);
+}
+
+TEST(TestServer, PathsCannotLeaveTheFixtureFolder) {
+    TestServer server(CIVORA_SOURCE_DIR "/tests/data/platform");
+    httplib::Client client("127.0.0.1", server.port());
+    // Each of these would name the fixture folder's own deployment.json again from its parent.
+    for (const char* path : {"/../platform/deployment.json", "/%2E%2E/platform/deployment.json",
+                             "/sub/../../platform/deployment.json"}) {
+        auto answer = client.Get(path);
+        if (!answer) continue;  // refused before any answer: also fine
+        EXPECT_NE(answer->status, 200) << path;
+        EXPECT_EQ(answer->body.find("rawFilesBase"), std::string::npos) << path;
+    }
+}
