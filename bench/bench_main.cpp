@@ -1,5 +1,4 @@
-// The main of the benchmarks: creates the runtime (the Qt application, which
-// views need) once, then runs the selected benchmarks.
+// The main of the benchmarks: creates the runtime first, as the program does.
 
 #include <benchmark/benchmark.h>
 
@@ -8,11 +7,10 @@
 #include "platform/runtime.h"
 
 int main(int argc, char** argv) {
-    // Benchmarks never open a window on a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::Runtime runtime(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    platform::Runtime runtime(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

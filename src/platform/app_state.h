@@ -9,6 +9,6 @@
 namespace platform::app_state {
 
 void setMainModule(const std::shared_ptr<Module>& main);
-std::shared_ptr<Module> mainModule();  // null before launch
+std::shared_ptr<Module> mainModule();  // null before launch and once the module is gone
 
 }  // namespace platform::app_state

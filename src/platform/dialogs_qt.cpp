@@ -266,9 +266,7 @@ struct CustomDialog::Impl {
 
 CustomDialog::CustomDialog() : impl_(std::make_unique<Impl>()) {}
 
-CustomDialog::~CustomDialog() {
-    if (impl_->overlay) impl_->overlay->dismiss();
-}
+CustomDialog::~CustomDialog() = default;
 
 std::shared_ptr<CustomDialog> CustomDialog::create(Module& module, const PanelPtr& content) {
     std::shared_ptr<CustomDialog> dialog(new CustomDialog());

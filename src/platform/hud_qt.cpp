@@ -1,6 +1,7 @@
 // The progress indicator (an overlay over the whole window that takes every
 // touch) and toasts (texts that let touches through and go by themselves).
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -155,7 +156,10 @@ std::string shownIndicatorText() { return shownIndicators().empty() ? std::strin
 
 Hud::Hud() : impl_(std::make_unique<Impl>()) {}
 
-Hud::~Hud() { hideProgress(); }
+Hud::~Hud() {
+    // At process exit, after the application, the overlay is left as it is.
+    if (QCoreApplication::instance()) hideProgress();
+}
 
 void Hud::showProgress(const std::string& text) {
     impl_->text = text;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "deployment.h"
+#include "animation_qt.h"
 #include "log.h"
 #include "mapview.h"
 #include "view_impl_qt.h"
@@ -77,32 +79,24 @@ struct MapState {
 // The map widget: draws the markers around the camera and turns mouse input into taps, pans and zooms.
 class MapWidget : public QWidget {
 public:
-    explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) {
-        setMouseTracking(false);
-        animation_.setStartValue(0.0);
-        animation_.setEndValue(1.0);
-        animation_.setEasingCurve(QEasingCurve::InOutQuad);
-        connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            const double t = v.toDouble();
-            state_->camera.lat = from_.lat + (to_.lat - from_.lat) * t;
-            state_->camera.lon = from_.lon + (to_.lon - from_.lon) * t;
-            state_->camera.zoom = from_.zoom + (to_.zoom - from_.zoom) * t;
-            update();
-        });
-    }
+    explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) {}
 
     void moveCamera(CameraPosition target, bool animated) {
-        animation_.stop();
+        stopAnimation();
         target.zoom = std::clamp(target.zoom, minZoom, maxZoom);
         if (!animated) {
             state_->camera = target;
             update();
             return;
         }
-        from_ = state_->camera;
-        to_ = target;
-        animation_.setDuration(cameraAnimationMs);
-        animation_.start();
+        const CameraPosition from = state_->camera;
+        animation_ = animate(this, cameraAnimationMs, 0.0, 1.0, [this, from, target](const QVariant& v) {
+            const double t = v.toDouble();
+            state_->camera.lat = from.lat + (target.lat - from.lat) * t;
+            state_->camera.lon = from.lon + (target.lon - from.lon) * t;
+            state_->camera.zoom = from.zoom + (target.zoom - from.zoom) * t;
+            update();
+        });
     }
 
     QPointF toScreen(double lat, double lon) const {
@@ -162,7 +156,7 @@ protected:
         if (!(e->buttons() & Qt::LeftButton)) return;
         if (!dragging_ && (e->position() - pressAt_).manhattanLength() < dragThreshold) return;
         dragging_ = true;
-        animation_.stop();
+        stopAnimation();
         const QPointF delta = e->position() - lastAt_;
         lastAt_ = e->position();
         const CameraPosition& c = state_->camera;
@@ -180,7 +174,7 @@ protected:
     }
 
     void wheelEvent(QWheelEvent* e) override {
-        animation_.stop();
+        stopAnimation();
         const double steps = e->angleDelta().y() / 120.0;
         if (steps == 0) return;
         CameraPosition& c = state_->camera;
@@ -198,6 +192,10 @@ protected:
     }
 
 private:
+    void stopAnimation() {
+        if (animation_) animation_->stop();  // deletes itself when stopped
+    }
+
     QFont titleFont() const {
         QFont f = font();
         f.setBold(true);
@@ -330,8 +328,7 @@ private:
     }
 
     std::shared_ptr<MapState> state_;
-    QVariantAnimation animation_;
-    CameraPosition from_, to_;
+    QPointer<QVariantAnimation> animation_;
     QPointF pressAt_, lastAt_;
     bool dragging_ = false;
 };

@@ -107,7 +107,7 @@ NavigationController::Impl::Impl() : widget(new NavigationWidget) {
 }
 
 NavigationController::Impl::~Impl() {
-    // After the application is gone (process exit) its widgets are gone too.
+    // At process exit, after the application: the widgets are left as they are.
     if (!QCoreApplication::instance()) return;
     for (const PagePtr& page : stack) {
         page->impl()->shownBy = nullptr;

@@ -78,7 +78,7 @@ public:
 SideMenuController::Impl::Impl() : widget(nullptr) {}
 
 SideMenuController::Impl::~Impl() {
-    // After the application is gone (process exit) its widgets are gone too.
+    // At process exit, after the application: the widgets are left as they are.
     if (!QCoreApplication::instance()) return;
     if (left)
         if (QWidget* root = left->rootPanel()->impl()->widget) root->setParent(limbo());

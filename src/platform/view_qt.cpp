@@ -20,7 +20,9 @@ namespace {
 // view tree, and the companion object (a custom view) as long as the widget lives.
 class ViewKeeper : public QObject {
 public:
-    ViewKeeper(QWidget* widget, View* view) : QObject(widget), view(view) { widget->installEventFilter(this); }
+    ViewKeeper(QWidget* widget, View* view) : QObject(widget), view(view) {
+        widget->installEventFilter(this);
+    }
     ~ViewKeeper() override {
         // Only the widget's own destruction deletes its keeper: the wrapper loses its widget.
         if (view) view->impl()->widget = nullptr;
@@ -50,8 +52,7 @@ public:
 
 ViewKeeper* keeperOf(const QWidget* widget) {
     if (!widget) return nullptr;
-    // ViewKeeper has no meta-object of its own, so findChild<ViewKeeper*> would
-    // take any QObject child (a web view's internals, an animation) for it.
+    // The keeper is the widget's first child: it is made with the wrapper.
     for (QObject* child : widget->children())
         if (auto* keeper = dynamic_cast<ViewKeeper*>(child)) return keeper;
     return nullptr;

@@ -74,8 +74,8 @@ private:
 
 // The Qt side of a web view.
 struct WebViewImpl : View::Impl {
-    WebViewImpl(QWebEngineView* view, GuardedPage* page) : View::Impl(view), page(page) {}
-    GuardedPage* page;
+    explicit WebViewImpl(QWebEngineView* view) : View::Impl(view) {}
+    GuardedPage* page = nullptr;
 };
 
 }  // namespace
@@ -85,10 +85,13 @@ WebView::WebView(std::unique_ptr<Impl> impl) : View(Kind::Web, std::move(impl)) 
 std::shared_ptr<WebView> WebView::create(Module* module, const std::string& prefix) {
     installAssetScheme(*QWebEngineProfile::defaultProfile());
     auto* widget = new QWebEngineView();
-    auto* page = new GuardedPage(widget);
-    widget->setPage(page);
-    auto view = std::make_shared<WebView>(std::make_unique<WebViewImpl>(widget, page));
-    page->owner = view;
+    auto impl = std::make_unique<WebViewImpl>(widget);
+    WebViewImpl* state = impl.get();
+    auto view = std::make_shared<WebView>(std::move(impl));
+    // The page comes after the wrapper, so the wrapper's keeper is the widget's first child.
+    state->page = new GuardedPage(widget);
+    state->page->owner = view;
+    widget->setPage(state->page);
     view->setEvents(module, prefix);
     return view;
 }

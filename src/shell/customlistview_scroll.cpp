@@ -30,7 +30,7 @@ platform::Sub customlistview::PanelClickHandler(platform::PanelPtr itemPanel) {
     if (callback && callback->hasSub(name, 2)) callback->callSub(name, {index, items[index].Value}, self);
 
     co_await platform::sleep(200);
-    itemPanel->setColor(pressedcolor);
+    // The flash has long ended: the fade starts from the pressed colour.
     itemPanel->setColorAnimated(200, colour);
 }
 

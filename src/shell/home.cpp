@@ -15,7 +15,7 @@ platform::Sub Main::CaricaDisclaimer() { return caricaPaginaWeb("Disclaimer", "c
 
 // Waits for the document's download.
 platform::Sub Main::caricaPaginaWeb(std::string title, std::string file) {
-    home->rootPanel()->removeAllViews();
+    clearHome();
     home->rootPanel()->loadLayout("layweb", *this);
     home->setTitle(title);
     auto job = platform::HttpJob::create("", *this);

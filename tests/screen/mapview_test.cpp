@@ -1,0 +1,139 @@
+// The map view: markers stand where Web Mercator puts them around the
+// camera; a tap on a marker opens its info window and a tap on the info
+// window raises `InfoWindowClick` with that marker; the maps key reaches the
+// map layer once, however many maps are opened.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/deployment.h"
+#include "platform/mapview.h"
+#include "platform/page.h"
+#include "support/app_harness.h"
+
+using platform::Call;
+using platform::Value;
+
+namespace {
+
+constexpr double zoom = 14;
+constexpr double mapWidth = 375;
+constexpr double mapHeight = 600;
+
+// A main module that opens pages with a map of three markers: north of the
+// town centre, east of it, and one far outside the view.
+class MapApp : public platform::Module {
+public:
+    MapApp() : Module("main") {
+        sub("application_start", 1, [this](const Call& call) {
+            navigation = call.arg(0).as<platform::NavigationController>();
+            openMap();
+            return Value();
+        });
+        sub("gmap_infowindowclick", 1, [this](const Call& call) {
+            clicked.push_back(call.arg(0).as<platform::Marker>());
+            return Value();
+        });
+    }
+
+    void openMap() {
+        auto page = platform::Page::create(this, "page");
+        page->setTitle("Mappa " + std::to_string(maps.size() + 1));
+        platform::MapView::provideApiKey(platform::deployment().mapsKey);
+        auto map = platform::MapView::create(this, "gmap");
+        map->setTag("map");
+        page->rootPanel()->addView(map, 0, 0, mapWidth, mapHeight);
+        map->setCompassButton(true);
+        map->setMyLocationButton(true);
+        map->setMyLocationEnabled(true);
+        const auto& d = platform::deployment();
+        map->moveCamera(d.townLat, d.townLon, zoom, true);
+        map->addMarker(d.townLat + 0.001, d.townLon, "Municipio", "Click per dettagli", Value("Piazza Roma 1"));
+        map->addMarker(d.townLat, d.townLon + 0.002, "Biblioteca", "", Value());
+        map->addMarker(d.townLat + 1, d.townLon, "Lontano", "", Value());
+        maps.push_back(map);
+        navigation->showPage(page);
+    }
+
+    platform::NavigationControllerPtr navigation;
+    std::vector<platform::MapViewPtr> maps;
+    std::vector<platform::MarkerPtr> clicked;
+};
+
+// Web Mercator: where a position lies in world pixels at the given zoom.
+std::pair<double, double> worldPixel(double lat, double lon) {
+    const double size = 256 * std::pow(2.0, zoom);
+    const double phi = lat * std::numbers::pi / 180;
+    return {(lon + 180) / 360 * size, size / 2 - size / (2 * std::numbers::pi) * std::log(std::tan(std::numbers::pi / 4 + phi / 2))};
+}
+
+class MapViewTest : public ::testing::Test {
+protected:
+    testsupport::TestServer server;
+    std::shared_ptr<MapApp> app = std::make_shared<MapApp>();
+    testsupport::AppHarness harness{server, app};
+};
+
+}  // namespace
+
+TEST_F(MapViewTest, MarkersStandAtTheirProjectedPositionsAroundTheCamera) {
+    const auto& d = platform::deployment();
+    const Value camera = harness.dump()["camera"];
+    EXPECT_DOUBLE_EQ(camera["lat"].toNumber(), d.townLat);
+    EXPECT_DOUBLE_EQ(camera["lon"].toNumber(), d.townLon);
+    EXPECT_DOUBLE_EQ(camera["zoom"].toNumber(), zoom);
+
+    const platform::List markers = harness.markers();
+    ASSERT_EQ(markers.size(), 3u);
+    EXPECT_DOUBLE_EQ(markers.get(0)["lat"].toNumber(), d.townLat + 0.001);
+    EXPECT_EQ(markers.get(0)["title"].toText(), "Municipio");
+    EXPECT_EQ(markers.get(0)["snippet"].toText(), "Click per dettagli");
+    EXPECT_EQ(markers.get(0)["tag"].toText(), "Piazza Roma 1");
+    EXPECT_DOUBLE_EQ(markers.get(1)["lon"].toNumber(), d.townLon + 0.002);
+
+    // A pin's tip stands on its position, so the heads are as far apart as the positions.
+    const auto& map = *app->maps.front();
+    const auto north = map.markerPoint(0), east = map.markerPoint(1);
+    const auto northWorld = worldPixel(d.townLat + 0.001, d.townLon);
+    const auto eastWorld = worldPixel(d.townLat, d.townLon + 0.002);
+    EXPECT_NEAR(north.x, mapWidth / 2, 0.5);
+    EXPECT_NEAR(east.x - north.x, eastWorld.first - northWorld.first, 0.5);
+    EXPECT_NEAR(east.y - north.y, eastWorld.second - northWorld.second, 0.5);
+    EXPECT_GT(east.x - north.x, 20) << "0.002 degrees east is some 23 dip at zoom 14";
+    EXPECT_GT(east.y - north.y, 15) << "0.001 degrees north is some 17 dip at zoom 14";
+    EXPECT_LT(map.markerPoint(2).x, 0) << "a marker outside the view cannot be tapped";
+}
+
+TEST_F(MapViewTest, TappingAnInfoWindowRaisesInfoWindowClickWithItsMarker) {
+    const auto& map = *app->maps.front();
+    EXPECT_LT(map.infoWindowPoint().x, 0) << "no info window before a tap";
+
+    ASSERT_TRUE(harness.tapMarker(1)) << harness.lastError();
+    ASSERT_EQ(app->clicked.size(), 1u);
+    EXPECT_EQ(app->clicked[0], map.markers()[1]);
+    EXPECT_EQ(app->clicked[0]->title, "Biblioteca");
+    EXPECT_GE(map.infoWindowPoint().x, 0) << "the info window stays open";
+
+    ASSERT_TRUE(harness.tapTag("map"));  // the empty middle of the map closes it
+    EXPECT_LT(map.infoWindowPoint().x, 0);
+    EXPECT_EQ(app->clicked.size(), 1u);
+
+    ASSERT_TRUE(harness.tapMarker(0)) << harness.lastError();
+    ASSERT_EQ(app->clicked.size(), 2u);
+    EXPECT_EQ(app->clicked[1]->tag.toText(), "Piazza Roma 1");
+
+    EXPECT_FALSE(harness.tapMarker(2)) << "outside the view";
+}
+
+TEST_F(MapViewTest, TheKeyReachesTheMapLayerOnceAndASecondMapWorksLikeTheFirst) {
+    app->openMap();
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.title(), "Mappa 2");
+    EXPECT_EQ(platform::MapView::apiKeyHandovers(), 1);
+
+    ASSERT_TRUE(harness.tapMarker(0)) << harness.lastError();
+    ASSERT_EQ(app->clicked.size(), 1u);
+    EXPECT_EQ(app->clicked[0], app->maps[1]->markers()[0]);
+}

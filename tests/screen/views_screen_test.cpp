@@ -1,0 +1,179 @@
+// Views on real widgets: the sample builds one of every kind; taps are real
+// mouse events, so a tap on a child without a prefix reaches its panel.
+
+#include <gtest/gtest.h>
+
+#include "platform/driver.h"
+#include "platform/richtext.h"
+#include "platform/runtime.h"
+#include "screen/sample_app.h"
+
+using platform::Value;
+namespace driver = platform::driver;
+
+namespace {
+
+std::vector<std::string> viewTypes(const Value& screen) {
+    std::vector<std::string> types;
+    for (const Value& view : screen["views"].asList().items()) types.push_back(view["type"].toText());
+    return types;
+}
+
+}  // namespace
+
+TEST(ViewsScreen, TheSampleShowsEveryKindOfViewUnderItsTitleAndBarButtons) {
+    auto app = sample::launchSample();
+    Value screen = driver::dump();
+    EXPECT_EQ(screen["title"].toText(), "Sample");
+    EXPECT_FALSE(screen["back"].toBool());
+    EXPECT_FALSE(screen["drawerOpen"].toBool());
+    EXPECT_EQ(viewTypes(screen), (std::vector<std::string>{"panel", "label", "button", "image", "scroll", "label",
+                                                           "textfield", "table"}));
+    Value label = screen["views"].asList().get(1);
+    EXPECT_EQ(label["text"].toText(), "Etichetta");
+    EXPECT_EQ(label["left"].toNumber(), 10);  // relative to its panel
+    EXPECT_EQ(screen["leftButtons"].asList().get(0)["tag"].toText(), "left");
+    EXPECT_EQ(screen["rightButtons"].asList().get(0)["text"].toText(), "Salva");
+    EXPECT_EQ(screen["rightButtons"].asList().get(1)["tag"].toText(), "FIND");
+    // The table is the only list in sight.
+    ASSERT_EQ(screen["list"].asList().size(), 3u);
+    EXPECT_EQ(screen["list"].asList().get(2)["text"].toText(), "Piazza Garibaldi");
+    EXPECT_EQ(screen["list"].asList().get(2)["value"].toText(), "Piazza Garibaldi");
+    EXPECT_EQ(app->image->bitmap().width(), 40);
+    // The page reported its size when it was shown: the window less the navigation bar.
+    EXPECT_EQ(app->eventsNamed("home_resize"), std::vector<std::string>{"home_resize(375, 623)"});
+}
+
+TEST(ViewsScreen, TapsReachThePanelThroughChildrenWithoutPrefixAndRaiseClickOnALaterTurn) {
+    auto app = sample::launchSample();
+    ASSERT_TRUE(driver::tapText("Etichetta"));
+    EXPECT_TRUE(app->eventsNamed("pnl_click").empty());  // queued, not yet delivered
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_EQ(app->eventsNamed("pnl_click"), std::vector<std::string>{"pnl_click()"});
+
+    ASSERT_TRUE(driver::tapText("Premi"));
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_EQ(app->eventsNamed("btn_click"), std::vector<std::string>{"btn_click()"});
+    EXPECT_EQ(app->eventsNamed("pnl_click").size(), 1u);  // the button keeps its tap
+}
+
+TEST(ViewsScreen, TableRowTapsReportSectionAndRowAtOnce) {
+    auto app = sample::launchSample();
+    ASSERT_TRUE(driver::tapRow(1));
+    EXPECT_EQ(app->eventsNamed("tbl_selectedchanged"), std::vector<std::string>{"tbl_selectedchanged(0, 1)"});
+    EXPECT_FALSE(driver::tapRow(3));
+    EXPECT_EQ(driver::lastError(), "no row 3");
+}
+
+TEST(ViewsScreen, OnlyTheUsersEditsRaiseTextChangedWithOldAndNewText) {
+    auto app = sample::launchSample();
+    app->field->setText("codice");  // set by code: no event
+    ASSERT_TRUE(driver::clearText());
+    ASSERT_TRUE(driver::typeText("Ro"));
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_EQ(app->eventsNamed("fld_textchanged"),
+              (std::vector<std::string>{"fld_textchanged(codice, )", "fld_textchanged(, R)", "fld_textchanged(R, Ro)"}));
+    EXPECT_EQ(app->field->text(), "Ro");
+    EXPECT_TRUE(app->field->hasFocus());
+    app->field->clearFocus();
+    EXPECT_FALSE(app->field->hasFocus());
+}
+
+TEST(ViewsScreen, ScrollOffsetsRaiseScrollChangedAndAViewOutOfSightIsScrolledToBeforeItsTap) {
+    auto app = sample::launchSample();
+    app->scroll->setOffset(0, 120);
+    EXPECT_EQ(app->eventsNamed("scr_scrollchanged"), std::vector<std::string>{"scr_scrollchanged(0, 120)"});
+    // Offsets set by code are kept as given, also past the content.
+    app->scroll->setOffset(0, 5000);
+    EXPECT_EQ(app->scroll->offsetY(), 5000);
+    app->scroll->setOffset(0, 0);
+    // "In fondo" lies at 900 in a 1000 high content shown 150 high: the tap scrolls first.
+    ASSERT_TRUE(driver::tapText("In fondo"));
+    EXPECT_GT(app->scroll->offsetY(), 750);
+    EXPECT_LE(app->scroll->offsetY(), 850);
+}
+
+TEST(ViewsScreen, AnimatedLayoutsAndColoursEndExactlyWhereAsked) {
+    auto app = sample::launchSample();
+    app->panel->setLayoutAnimated(200, 20, 30, 300, 90);
+    app->button->setColorAnimated(200, 0xFF253F8E);
+    EXPECT_FALSE(driver::isIdle());  // two animations running
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_EQ(app->panel->left(), 20);
+    EXPECT_EQ(app->panel->height(), 90);
+    EXPECT_EQ(app->button->color(), 0xFF253F8Eu);
+}
+
+TEST(ViewsScreen, RemovedViewsLeaveTheTreeAndKeepTheirSettings) {
+    auto app = sample::launchSample();
+    app->home->rootPanel()->removeAllViews();
+    EXPECT_TRUE(app->home->rootPanel()->children().empty());
+    EXPECT_EQ(app->label->parent(), app->panel);  // the removed panel keeps its own children
+    EXPECT_EQ(app->panel->parent(), nullptr);
+    EXPECT_EQ(app->label->text(), "Etichetta");
+    EXPECT_TRUE(driver::dump()["views"].asList().items().empty());
+    app->home->rootPanel()->addView(app->panel, 0, 0, 100, 50);
+    ASSERT_TRUE(driver::tapText("Etichetta"));
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_EQ(app->eventsNamed("pnl_click").size(), 1u);
+}
+
+TEST(ViewsScreen, ALabelSizedToFitGrowsWithItsWrappedText) {
+    auto app = sample::launchSample();
+    auto label = platform::Label::create();
+    app->home->rootPanel()->addView(label, 10, 10, 120, 10);
+    label->setMultiline(true);
+    label->setText("Uno");
+    label->sizeToFit();
+    double oneLine = label->height();
+    EXPECT_GT(oneLine, 10);
+    EXPECT_EQ(label->width(), 120);
+    label->setText("Uno due tre quattro cinque sei sette otto nove dieci");
+    label->sizeToFit();
+    EXPECT_GT(label->height(), 2.5 * oneLine);
+    // The same words in a larger font need more lines.
+    double small = label->height();
+    label->setFont(platform::Font::system(24));
+    label->sizeToFit();
+    EXPECT_GT(label->height(), small);
+
+    // A label without a width takes the text's own size: one line per line feed.
+    auto loose = platform::Label::create();
+    loose->setText("Riga uno\nRiga due");
+    loose->sizeToFit();
+    EXPECT_GT(loose->width(), 40);
+    EXPECT_GT(loose->height(), 1.5 * oneLine);
+}
+
+TEST(ViewsScreen, RichTextScopesDecideTheMeasuredSizeAndOutOfScopeTextTakesTheLabelsFont) {
+    auto app = sample::launchSample();
+    auto measure = [&](const platform::RichText& text, platform::Font labelFont) {
+        auto label = platform::Label::create();
+        app->home->rootPanel()->addView(label, 0, 0, 300, 10);
+        label->setFont(labelFont);
+        label->setRichText(text);
+        label->sizeToFit();
+        return label->height();
+    };
+    platform::RichTextBuilder builder;
+    builder.openFont(platform::Font::bold(40));
+    builder.append("Grande");
+    builder.popAll();
+    double large = measure(builder.result(), platform::Font::system(10));
+
+    builder.initialize();
+    builder.append("Grande");  // no scope: the label's font
+    double labelsOwn = measure(builder.result(), platform::Font::system(10));
+    EXPECT_GT(large, 2.5 * labelsOwn);
+    EXPECT_GT(measure(builder.result(), platform::Font::system(40)), 2.5 * labelsOwn);
+
+    // Icon glyphs of both fonts are measured in their own fonts.
+    builder.initialize();
+    builder.openFont(platform::Font::fontAwesome(30));
+    builder.append(std::string("\xEF\x80\x95"));  // U+F015
+    builder.pop();
+    builder.openFont(platform::Font::materialIcons(30));
+    builder.append(std::string("\xEE\xA1\xB8"));  // U+E878
+    builder.popAll();
+    EXPECT_GE(measure(builder.result(), platform::Font::system(10)), 28);
+}

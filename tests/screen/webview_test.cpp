@@ -1,0 +1,153 @@
+// The web view keeps its document: every other address it would go to (a
+// tapped link, a frame, a script's redirect, a new window) reaches the
+// owner's `OverrideUrl` at once and, answered true, is opened outside
+// instead. Documents read the asset folder and remote pictures, never other
+// local files.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/application.h"
+#include "platform/page.h"
+#include "platform/runtime.h"
+#include "platform/webview.h"
+#include "support/app_harness.h"
+
+using platform::Call;
+using platform::Value;
+
+namespace {
+
+const std::string fixtures = CIVORA_SOURCE_DIR "/tests/data/webview";
+
+// A main module with one page holding a web view; its OverrideUrl opens the
+// address outside and answers `cancel`.
+class WebApp : public platform::Module {
+public:
+    WebApp() : Module("main") {
+        sub("application_start", 1, [this](const Call& call) {
+            auto navigation = call.arg(0).as<platform::NavigationController>();
+            page = platform::Page::create(this, "page");
+            page->setTitle("Documento");
+            web = platform::WebView::create(this, "web");
+            web->setTag("web");
+            page->rootPanel()->addView(web, 0, 0, 375, 600);
+            navigation->showPage(page);
+            return Value();
+        });
+        sub("web_overrideurl", 1, [this](const Call& call) {
+            overrides.push_back(call.arg(0).toText());
+            app.openUrl(overrides.back());
+            return Value(cancel);
+        });
+    }
+
+    platform::Application app;
+    platform::PagePtr page;
+    platform::WebViewPtr web;
+    std::vector<std::string> overrides;
+    bool cancel = true;
+};
+
+class WebViewTest : public ::testing::Test {
+protected:
+    testsupport::TestServer server{fixtures};
+    std::shared_ptr<WebApp> app = std::make_shared<WebApp>();
+    testsupport::AppHarness harness{server, app};
+
+    // A fixture document with the server's and the fixtures' addresses filled in.
+    std::string document(const std::string& name) const {
+        std::ifstream in(fixtures + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string html = text.str();
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{{server}}", server.url("")},
+                                         {"{{fixtures}}", fixtures}})
+            for (auto at = html.find(key); at != std::string::npos; at = html.find(key))
+                html.replace(at, key.size(), value);
+        return html;
+    }
+
+    bool requested(const std::string& path) const { return !server.requestsFor(path).empty(); }
+
+    bool waitFor(const std::function<bool()>& done) { return platform::Runtime::runUntil(done, 15000); }
+};
+
+}  // namespace
+
+TEST_F(WebViewTest, ATappedLinkOpensOutsideAndTheDocumentStays) {
+    const std::string html = document("link.html");
+    app->web->loadHtml(html);
+    ASSERT_TRUE(waitFor([&] { return requested("/ready.png"); })) << "the document was not shown";
+
+    ASSERT_TRUE(harness.tapTag("web"));
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 1; }));
+    const std::string link = "https://www.example.org/notizie?id=7&t=1";
+    EXPECT_EQ(app->overrides[0], link);
+
+    // The same link again: the document is still there to be tapped.
+    ASSERT_TRUE(harness.tapTag("web"));
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 2; }));
+    EXPECT_EQ(harness.openedUrls(), (std::vector<std::string>{link, link}));
+    EXPECT_EQ(harness.dump()["web"]["html"].toText(), html);
+    EXPECT_EQ(harness.dump()["web"]["base"].toText(), platform::WebView::baseUrl());
+    EXPECT_EQ(harness.title(), "Documento");
+}
+
+TEST_F(WebViewTest, FramesRedirectsAndNewWindowsAskFirstAndAreCancelled) {
+    struct Case {
+        std::string document;
+        std::string address;  // what the document would load
+        std::string path;     // its path on the test server, when it is served there
+    };
+    const Case cases[] = {
+        {"frame.html", server.url("/frame-content.html"), "/frame-content.html"},
+        {"redirect.html", server.url("/moved.html"), "/moved.html"},
+        {"new_window.html", "https://www.example.org/finestra", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const std::size_t before = app->overrides.size();
+        app->web->loadHtml(document(c.document));
+        ASSERT_TRUE(waitFor([&] { return app->overrides.size() == before + 1; }));
+        EXPECT_EQ(app->overrides.back(), c.address);
+        EXPECT_EQ(harness.openedUrls().back(), c.address);
+        harness.wait(300);
+        EXPECT_EQ(app->overrides.size(), before + 1) << "asked once";
+        if (!c.path.empty()) {
+            EXPECT_FALSE(requested(c.path)) << "a cancelled address is never loaded";
+        }
+    }
+}
+
+TEST_F(WebViewTest, AnAnswerOfFalseLetsTheNavigationGoOn) {
+    app->cancel = false;
+    app->web->loadHtml(document("redirect.html"));
+    ASSERT_TRUE(waitFor([&] { return requested("/moved.html"); }));
+    EXPECT_EQ(app->overrides, std::vector<std::string>{server.url("/moved.html")});
+}
+
+TEST_F(WebViewTest, DocumentsReadAssetsAndRemotePicturesButNoOtherLocalFile) {
+    app->web->loadHtml(document("local_files.html"));
+    auto outcome = [&](const std::string& name) -> std::string {
+        for (const auto& request : server.requestsFor("/report")) {
+            const std::string prefix = "/report?" + name + "=";
+            if (request.target.rfind(prefix, 0) == 0) return request.target.substr(prefix.size());
+        }
+        return "";
+    };
+    const char* names[] = {"asset", "remote", "file", "encoded", "dots"};
+    ASSERT_TRUE(waitFor([&] {
+        for (const char* name : names)
+            if (outcome(name).empty()) return false;
+        return true;
+    })) << "not every picture reported";
+    EXPECT_EQ(outcome("asset"), "loaded");
+    EXPECT_EQ(outcome("remote"), "loaded");
+    EXPECT_EQ(outcome("file"), "blocked");
+    EXPECT_EQ(outcome("encoded"), "blocked");
+    EXPECT_EQ(outcome("dots"), "blocked");
+    EXPECT_TRUE(app->overrides.empty()) << "pictures are not navigations";
+}
