@@ -20,8 +20,8 @@ TEST(NavigationScreen, BarButtonTapsCarryTheirTags) {
     EXPECT_EQ(app->eventsNamed("home_barbuttonclick"),
               (std::vector<std::string>{"home_barbuttonclick(SAVE)", "home_barbuttonclick(FIND)",
                                         "home_barbuttonclick(left)"}));
-    // The drawer's menu button only reports its tag; the module decides.
-    EXPECT_FALSE(app->drawer->isOpen());
+    // The drawer's menu button only reports its tag; the sample's sub opened the drawer.
+    EXPECT_TRUE(app->drawer->isOpen());
     EXPECT_FALSE(driver::tapTag("NONE"));
 }
 
@@ -82,8 +82,8 @@ TEST(NavigationScreen, TheDrawerOpensAnimatedAndATapOutsideClosesIt) {
 
 TEST(NavigationScreen, TheLeftPagesViewsAreInSightOnlyWhileTheDrawerIsOpen) {
     auto app = sample::launchSample();
-    EXPECT_FALSE(driver::tapText("Menu"));
+    EXPECT_FALSE(driver::tapText("Ver. prova"));
     app->drawer->openLeftMenu();
     ASSERT_TRUE(driver::waitIdle(5000));
-    EXPECT_TRUE(driver::tapText("Menu"));
+    EXPECT_TRUE(driver::tapText("Ver. prova"));
 }

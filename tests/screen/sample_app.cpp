@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/driver.h"
+#include "platform/richtext.h"
 
 namespace sample {
 
@@ -18,13 +19,28 @@ SampleApp::SampleApp() : platform::Module("sampleapp") {
         start();
         return Value();
     });
+    // The drawer's menu button (tag "left") opens the drawer, as the application's does.
+    sub("home_barbuttonclick", 1, [this](const Call& call) {
+        record("home_barbuttonclick", call);
+        if (call.arg(0).toText() == "left") drawer->openLeftMenu();
+        return Value();
+    });
+    // A menu choice closes the drawer, as the application's does.
+    sub("lstmenu_itemclick", 2, [this](const Call& call) {
+        record("lstmenu_itemclick", call);
+        drawer->closeLeftMenu();
+        return Value();
+    });
+    global("lstmenu", [this](platform::ObjectPtr o) { lstmenu = std::dynamic_pointer_cast<civora::customlistview>(o); });
+    global("clv", [this](platform::ObjectPtr o) { clv = std::dynamic_pointer_cast<civora::customlistview>(o); });
+    global("lblversion", [this](platform::ObjectPtr o) { lblversion = std::dynamic_pointer_cast<platform::Label>(o); });
     // Every event the sample's views and dialogs raise, with its number of parameters.
     const std::pair<const char*, int> recorded[] = {
         {"application_active", 0}, {"pnl_click", 0},           {"btn_click", 0},
-        {"home_barbuttonclick", 1}, {"home_resize", 2},        {"scr_scrollchanged", 2},
+        {"home_resize", 2},        {"scr_scrollchanged", 2},
         {"fld_textchanged", 2},     {"tbl_selectedchanged", 2}, {"msg_click", 1},
         {"msgbox_result", 1},       {"dialog_result", 1},      {"second_barbuttonclick", 1},
-        {"second_resize", 2}};
+        {"second_resize", 2},       {"clv_itemclick", 2}};
     for (const auto& [name, params] : recorded)
         sub(name, params, [this, name = std::string(name)](const Call& call) {
             record(name, call);
@@ -51,11 +67,29 @@ void SampleApp::start() {
     home->rootPanel()->setColor(0xFFFFFFFF);
     home->setTitle("Sample");
 
+    // The side menu as the application builds it: laymenu, entries of a glyph and a text.
     left = platform::Page::create(this, "lp");
     left->rootPanel()->setColor(0xFFFFFFFF);
-    auto menuLabel = platform::Label::create();
-    menuLabel->setText("Menu");
-    left->rootPanel()->addView(menuLabel, 10, 10, 200, 30);
+    civora::customlistview::registerClass();
+    left->rootPanel()->loadLayout("laymenu", *this);
+    const struct {
+        platform::Font font;
+        const char* glyph;
+        const char* text;
+        int value;
+    } entries[] = {{platform::Font::fontAwesome(20), "\xEF\x80\x95", " Home", 1},
+                   {platform::Font::fontAwesome(20), "\xEF\x87\xAA", " Comune di Orvenzo", 50},
+                   {platform::Font::materialIcons(20), "\xEE\xA1\xB8", " Comune di Orvenzo", 30}};
+    for (const auto& entry : entries) {
+        platform::RichTextBuilder builder;
+        builder.openAlignment("ALIGN_LEFT");
+        builder.openFont(entry.font);
+        builder.append(entry.glyph);
+        builder.popAll();
+        builder.append(entry.text);
+        lstmenu->addtextitemcs(builder.result(), entry.value);
+    }
+    lblversion->setText("Ver. prova");
 
     drawer = platform::SideMenuController::create(left, navigation);
     platform::Application().setKeyController(drawer);

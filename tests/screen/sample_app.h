@@ -1,7 +1,8 @@
 #pragma once
 // SampleApp: a small main module for the runtime's screen tests. At start it
-// builds a drawer around a navigation controller whose home page holds one
-// view of every kind; every event it receives is recorded.
+// builds a drawer (the side menu of the layout laymenu) around a navigation
+// controller whose home page holds one view of every kind; every event it
+// receives is recorded.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/module.h"
 #include "platform/page.h"
 #include "platform/view.h"
+#include "shell/customlistview.h"
 
 namespace sample {
 
@@ -28,6 +30,9 @@ public:
     platform::SideMenuControllerPtr drawer;
     platform::PagePtr home;
     platform::PagePtr left;
+    civora::customlistviewPtr lstmenu;  // bound by laymenu: Home (1), Comune di Orvenzo (50, then 30)
+    platform::LabelPtr lblversion;
+    civora::customlistviewPtr clv;  // bound when a test loads layclv
     platform::PanelPtr panel;       // prefix "pnl", with a label child without a prefix
     platform::LabelPtr label;       // inside `panel`
     platform::ButtonPtr button;     // prefix "btn"
