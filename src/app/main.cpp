@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     try {
         platform::setDeployment(platform::Deployment::load(args.deployment));
     } catch (const platform::DeploymentError& e) {
-        std::fprintf(stderr, "civora: deployment %s: %s\n", args.deployment.c_str(), e.what());
+        std::fprintf(stderr, "civora: %s\n", e.what());
         return 2;
     }
     platform::setUrlOpener(platform::systemUrlOpener());

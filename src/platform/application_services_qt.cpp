@@ -26,11 +26,18 @@ namespace platform {
 namespace {
 
 // Hands the address to the system, which picks the browser, the dialler, the mailer...
+// Local files are never handed over: web documents can name any address, and the
+// desktop's handler would open (or run) whatever file they point at.
 class SystemUrlOpener : public UrlOpener {
 public:
     bool open(const std::string& url) override {
         const QUrl address(QString::fromStdString(url));
-        return address.isValid() && QDesktopServices::openUrl(address);
+        if (!address.isValid() || address.scheme().isEmpty()) return false;
+        if (address.isLocalFile() || address.scheme() == "civora-asset") {
+            log("Not opened outside: " + url + " is a local address");
+            return false;
+        }
+        return QDesktopServices::openUrl(address);
     }
 };
 

@@ -27,28 +27,17 @@ public:
             // A link or script that opens a new window: asked like any navigation;
             // when not cancelled, the address opens in this view.
             const QUrl url = request.requestedUrl();
-            if (!askOverride(url)) {
-                allowOnce_ = url;
-                setUrl(url);
-            }
+            if (!askOverride(url)) setUrl(url);
         });
     }
 
     std::weak_ptr<View> owner;
 
-    // Lets the next main-frame load through: the document set with setHtml.
-    void expectDocument() { documentPending_ = true; }
-
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame && documentPending_) {
-            documentPending_ = false;
-            return true;
-        }
-        if (isMainFrame && !allowOnce_.isEmpty() && url == allowOnce_) {
-            allowOnce_.clear();
-            return true;
-        }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        // Loads the view itself started (setHtml, setUrl) come as typed; no
+        // document can make one, so these are the document's own load.
+        if (isMainFrame && type == NavigationTypeTyped) return true;
         // Empty frames carry no address to hand over.
         if (url.scheme() == "about") return true;
         return !askOverride(url);
@@ -67,9 +56,6 @@ private:
             return true;
         }
     }
-
-    bool documentPending_ = false;
-    QUrl allowOnce_;
 };
 
 // The Qt side of a web view.
@@ -100,7 +86,6 @@ void WebView::loadHtml(const std::string& html) {
     html_ = html;
     auto* impl = static_cast<WebViewImpl*>(this->impl());
     if (!impl->widget) return;
-    impl->page->expectDocument();
     impl->page->setHtml(QString::fromStdString(html), assetBaseUrl());
 }
 

@@ -96,6 +96,15 @@ TEST_F(WebViewTest, ATappedLinkOpensOutsideAndTheDocumentStays) {
     EXPECT_EQ(harness.title(), "Documento");
 }
 
+TEST_F(WebViewTest, ADocumentLoadedRightAfterAnotherIsShownWithoutAsking) {
+    app->web->loadHtml("<p>Primo documento</p>");
+    app->web->loadHtml(document("link.html"));
+    ASSERT_TRUE(waitFor([&] { return requested("/ready.png"); })) << "the second document was not shown";
+    EXPECT_TRUE(app->overrides.empty());
+    ASSERT_TRUE(harness.tapTag("web"));
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 1; })) << "its link takes taps";
+}
+
 TEST_F(WebViewTest, FramesRedirectsAndNewWindowsAskFirstAndAreCancelled) {
     struct Case {
         std::string document;

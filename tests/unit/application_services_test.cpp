@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/app_state.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -65,6 +67,17 @@ TEST(UrlOpener, EveryAddressIsRecordedInOrderAndTheOpenerAnswers) {
     EXPECT_EQ(seen, (std::vector<std::string>{"tel:0363123456", "https://example.org/a b"}));
     EXPECT_EQ(platform::openedUrls(),
               (std::vector<std::string>{"tel:0363123456", "https://example.org/a b", "mailto:info@example.org"}));
+}
+
+TEST(UrlOpener, TheSystemOpenerNeverHandsOverALocalFile) {
+    auto opener = platform::systemUrlOpener();
+    for (const char* url : {"file:///etc/passwd", "FILE:///tmp/run.desktop", "civora-asset://app/logo.png", ""}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(opener->open(url));
+    }
+    const auto lines = platform::logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Not opened outside: file:///etc/passwd is a local address"),
+              lines.end());
 }
 
 TEST(Lifecycle, BackgroundAtOnceActiveAndNotificationsOnALaterTurn) {

@@ -1,0 +1,140 @@
+// The drive tool run as a process on a small town: its dumps, its "error:"
+// line and exit status 3 for a command it cannot carry out, and status 2 for
+// a deployment it cannot use.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/json.h"
+#include "support/app_harness.h"
+
+using platform::Value;
+
+namespace {
+
+const std::string fixtures = CIVORA_SOURCE_DIR "/tests/data/drive";
+
+struct DriveRun {
+    int status = -1;
+    std::vector<std::string> lines;  // standard output
+};
+
+// Runs civora-drive with the arguments; its standard error is dropped.
+DriveRun drive(const std::string& arguments) {
+    const std::string command = std::string(CIVORA_BINARY_DIR) + "/civora-drive " + arguments + " 2>/dev/null";
+    DriveRun run;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    const int raw = pclose(out);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    return run;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The deployment file of the test town, written where the tool reads it.
+class DriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("civora-drive-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        const platform::Deployment d = testsupport::testDeployment(server, dir.string());
+        platform::Map centre;
+        centre.put("lat", d.townLat);
+        centre.put("lon", d.townLon);
+        platform::Map settings;
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"rawFilesBase", d.rawFilesBase},       {"repoOwner", d.repoOwner},
+                 {"contentsApiBase", d.contentsApiBase}, {"newsServiceBase", d.newsServiceBase},
+                 {"graphApiBase", d.graphApiBase},       {"graphToken", d.graphToken},
+                 {"mapsKey", d.mapsKey},                 {"socialWebRoot", d.socialWebRoot},
+                 {"municipalityWebHost", d.municipalityWebHost},
+                 {"transparencyPortalHost", d.transparencyPortalHost},
+                 {"openDataHost", d.openDataHost},       {"mapsAppHost", d.mapsAppHost},
+                 {"mapsServiceHost", d.mapsServiceHost}, {"storeHost", d.storeHost},
+                 {"openDataToken", d.openDataToken},     {"storeId", d.storeId},
+                 {"messagingBroker", ""}})
+            settings.put(key, value);
+        settings.put("townCentre", centre);
+        deployment = (dir / "deployment.json").string();
+        std::ofstream(deployment) << platform::toJson(settings);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string options() const {
+        return "--deployment " + deployment + " --now 2024-05-15T10:00 --tz Europe/Rome --data-dir " +
+               (dir / "data").string();
+    }
+
+    testsupport::TestServer server{fixtures};
+    std::filesystem::path dir;
+    std::string deployment;
+};
+
+}  // namespace
+
+TEST_F(DriveTest, DumpsTheScreenAfterEachStepAsOneLineOfJson) {
+    const DriveRun run = drive(options() + " dump tap:#left peek menu:Disclaimer dump");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 3u);
+
+    const Value home = platform::parseJson(run.lines[0]);
+    EXPECT_EQ(home["title"].toText(), "Civora");
+    EXPECT_FALSE(home["back"].toBool());
+    EXPECT_EQ(home["leftButtons"].asList().get(0)["tag"].toText(), "left");
+    EXPECT_FALSE(home["drawerOpen"].toBool());
+    EXPECT_FALSE(home["indicator"]["shown"].toBool());
+    EXPECT_EQ(home["web"]["html"].toText(), fileText(fixtures + "/raw/Civora/config/master/home_ios.html"));
+    EXPECT_EQ(home["web"]["base"].toText(), "civora-asset://app/");
+    EXPECT_EQ(home["openedUrls"].asList().size(), 0u);
+    EXPECT_FALSE(home["timeout"].toBool());
+    for (const char* key : {"rightButtons", "toasts", "dialogs", "list", "views", "markers", "camera",
+                            "notifications", "log"})
+        EXPECT_TRUE(home.asMap().contains(key)) << key;
+
+    const Value drawer = platform::parseJson(run.lines[1]);
+    EXPECT_TRUE(drawer["drawerOpen"].toBool());
+    bool listed = false;
+    for (const Value& row : drawer["list"].asList().items())
+        listed = listed || row["text"].toText().find("Disclaimer") != std::string::npos;
+    EXPECT_TRUE(listed) << "the side menu's rows are the topmost list while the drawer is open";
+
+    const Value disclaimer = platform::parseJson(run.lines[2]);
+    EXPECT_EQ(disclaimer["title"].toText(), "Disclaimer");
+    EXPECT_FALSE(disclaimer["drawerOpen"].toBool());
+    EXPECT_EQ(disclaimer["web"]["html"].toText(), fileText(fixtures + "/raw/Civora/config/master/about.html"));
+}
+
+TEST_F(DriveTest, ACommandWithoutATargetPrintsAnErrorAndADumpAndExitsWith3) {
+    const DriveRun run = drive(options() + " menu:Inesistente dump");
+    EXPECT_EQ(run.status, 3);
+    ASSERT_EQ(run.lines.size(), 2u) << "the commands after it do not run";
+    EXPECT_EQ(run.lines[0].rfind("error: menu:Inesistente", 0), 0u) << run.lines[0];
+    EXPECT_EQ(platform::parseJson(run.lines[1])["title"].toText(), "Civora");
+}
+
+TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
+    std::ofstream(dir / "broken.json") << R"({"rawFilesBase": "no slash"})";
+    for (const std::string& file : {(dir / "missing.json").string(), (dir / "broken.json").string()}) {
+        SCOPED_TRACE(file);
+        const DriveRun run = drive("--deployment " + file + " dump");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.lines.empty());
+    }
+}
