@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 #include "platform/clock.h"
 #include "shell/customlistview.h"
@@ -26,12 +27,22 @@ platform::Sub customlistview::PanelClickHandler(platform::PanelPtr itemPanel) {
     itemPanel->setColor(colour);
     itemPanel->setColorAnimated(50, pressedcolor);
 
+    // A failing handler must not leave the item in the pressed colour: its error
+    // is passed on only after the fade.
+    std::exception_ptr handlerError;
     const std::string name = eventname + "_ItemClick";
-    if (callback && callback->hasSub(name, 2)) callback->callSub(name, {index, items[index].Value}, self);
+    if (callback && callback->hasSub(name, 2)) {
+        try {
+            callback->callSub(name, {index, items[index].Value}, self);
+        } catch (...) {
+            handlerError = std::current_exception();
+        }
+    }
 
     co_await platform::sleep(200);
     // The flash has long ended: the fade starts from the pressed colour.
     itemPanel->setColorAnimated(200, colour);
+    if (handlerError) std::rethrow_exception(handlerError);
 }
 
 void customlistview::scrollhandler() {

@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/driver.h"
+#include "platform/error.h"
 #include "platform/log.h"
 #include "platform/module.h"
 #include "platform/page.h"
@@ -42,12 +43,14 @@ public:
         if (handlesClicks)
             sub("clv_ItemClick", 2, [this](const Call& call) {
                 clicks.push_back({call.arg(0).toInt(), call.arg(1), call.sender});
+                if (failClicks) throw platform::Error("Voce non trovata");
                 return Value();
             });
     }
 
     std::shared_ptr<civora::customlistview> clv;
     std::vector<Click> clicks;
+    bool failClicks = false;  // the handler fails before its first wait
 
 private:
     void start() {
@@ -102,6 +105,17 @@ TEST(ListTaps, WithoutAHandlerTheItemStillFlashesAndFades) {
     expectFlashAndFade(*host->clv, 1);
     EXPECT_TRUE(host->clicks.empty());
     EXPECT_TRUE(platform::logLines().empty());
+}
+
+TEST(ListTaps, FailingHandlerLeavesNoItemInThePressedColour) {
+    auto host = launchHost(true);
+    ASSERT_TRUE(host->clv);
+    host->failClicks = true;
+    platform::clearLog();
+    ASSERT_TRUE(platform::driver::tapRow(2)) << platform::driver::lastError();
+    expectFlashAndFade(*host->clv, 2);
+    EXPECT_EQ(host->clicks.size(), 1u);
+    EXPECT_EQ(platform::logLines(), std::vector<std::string>{"Voce non trovata"});
 }
 
 TEST(ListTaps, TapAfterAnInsertionBeforeTheItemReportsItsNewIndex) {
