@@ -2,6 +2,7 @@
 // search by subject, an act's detail with its attachments, and loads that
 // overlap.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/driver.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
+#include "shell/main.h"
 
 namespace {
 
@@ -89,7 +91,8 @@ TEST_F(ActsRegister, TheSearchDialogStaysOnATapOutsideAndAnnullaKeepsTheList) {
     const platform::Value dialog = app->dialogs().get(0);
     EXPECT_EQ(dialog["title"].toText(), "Ricerca per oggetto");
     std::vector<std::string> buttons;
-    for (const auto& b : dialog["buttons"].asList().items()) buttons.push_back(b.toText());
+    const platform::List shown = dialog["buttons"].asList();
+    for (const auto& b : shown.items()) buttons.push_back(b.toText());
     EXPECT_EQ(buttons, (std::vector<std::string>{"Cerca", "Annulla"}));
 
     ASSERT_TRUE(app->tapOutsideDialog());
@@ -113,9 +116,9 @@ TEST_F(ActsRegister, DetailListsTheAttachmentsUnderTheTextAndOpensThemOutside) {
     // The act's text, then the attachments list 10 dip under it and 5 dip
     // above the page's bottom.
     const auto dump = app->dump();
-    const auto all = dump["views"].asList().items();
-    ASSERT_FALSE(all.empty());
-    const platform::Value root = all.front();
+    const platform::List tree = dump["views"].asList();
+    const auto& all = tree.items();
+    const auto root = civora::Main::instance()->secondpage->rootPanel();
     platform::Value text, listPanel;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]["type"].toText() == "label" && all[i]["text"].toText() == act5012Row + "\nElenco documenti:") {
@@ -128,11 +131,11 @@ TEST_F(ActsRegister, DetailListsTheAttachmentsUnderTheTextAndOpensThemOutside) {
     ASSERT_FALSE(listPanel.isNull());
     EXPECT_EQ(text["left"].toNumber(), 10);
     EXPECT_EQ(text["top"].toNumber(), 10);
-    EXPECT_EQ(text["width"].toNumber(), root["width"].toNumber() - 20);
+    EXPECT_EQ(text["width"].toNumber(), root->width() - 20);
     EXPECT_EQ(listPanel["left"].toNumber(), 10);
     EXPECT_EQ(listPanel["top"].toNumber(),
               static_cast<int>(text["top"].toNumber() + static_cast<int>(text["height"].toNumber())) + 10);
-    EXPECT_EQ(listPanel["top"].toNumber() + listPanel["height"].toNumber(), root["height"].toNumber() - 5);
+    EXPECT_EQ(listPanel["top"].toNumber() + listPanel["height"].toNumber(), root->height() - 5);
 
     ASSERT_TRUE(app->tapRow(1));
     EXPECT_EQ(app->openedUrls(), std::vector<std::string>{"https://albo.example.org/doc/5012-2.pdf"});
@@ -234,42 +237,51 @@ TEST_F(ActsRegister, TheSearchButtonLeavesWithTheActsPage) {
     EXPECT_EQ(rightButtonTags(), std::vector<std::string>{"SEARCH_ATTI"});
 }
 
-// Runs the loop until the acts list shows at least n rows.
-bool waitForRows(testsupport::AppHarness& app, std::size_t n) {
-    return platform::Runtime::runUntil([&] { return app.rows().size() >= n; }, 20000);
-}
+// Runs the loop until `done` holds, without waiting for the application to
+// settle: the acts load before it goes on meanwhile.
+bool until(const std::function<bool()>& done) { return platform::Runtime::runUntil(done, 20000); }
 
-TEST_F(ActsRegister, ASearchMadeWhileTheFirstAnswerIsOnItsWayOwnsTheList) {
+class OverlappingActsLoads : public ActsRegister {
+protected:
+    // The acts page's search button can be tapped: the drawer has closed.
+    bool searchButtonReady() const {
+        return rightButtonTags() == std::vector<std::string>{"SEARCH_ATTI"} && !app->dump()["drawerOpen"].toBool();
+    }
+    // Opens the acts page and, once `ready` holds, searches "a b", all without
+    // letting the first load finish.
+    void openThenSearchWhen(const std::function<bool()>& ready) {
+        start();
+        ASSERT_TRUE(platform::driver::openMenu("Storico Atti Orvenzo")) << platform::driver::lastError();
+        ASSERT_TRUE(until([&] { return searchButtonReady() && ready(); }));
+        app->wait(500);  // the drawer's closing slide
+        ASSERT_TRUE(platform::driver::tapTag("SEARCH_ATTI")) << platform::driver::lastError();
+        ASSERT_TRUE(until([&] { return app->dialogs().size() == 1 && platform::driver::typeText("a b"); }))
+            << platform::driver::lastError();
+        rowsWhenSearched = app->rows().size();
+        ASSERT_TRUE(platform::driver::tapDialogButton("Cerca")) << platform::driver::lastError();
+        ASSERT_TRUE(app->waitIdle(60000));
+    }
+    std::size_t rowsWhenSearched = 0;
+};
+
+TEST_F(OverlappingActsLoads, AnOlderAnswerArrivingAfterTheSearchAddsNoRows) {
     allActs = json(fixture("acts_all.json"), 1500);
-    start();
-    ASSERT_TRUE(platform::driver::openMenu("Storico Atti Orvenzo")) << platform::driver::lastError();
-    app->wait(200);
-    ASSERT_TRUE(platform::driver::tapTag("SEARCH_ATTI")) << platform::driver::lastError();
-    app->wait(100);
-    ASSERT_TRUE(platform::driver::typeText("a b")) << platform::driver::lastError();
-    ASSERT_TRUE(platform::driver::tapDialogButton("Cerca")) << platform::driver::lastError();
-    ASSERT_TRUE(waitForRows(*app, 1));
-    ASSERT_TRUE(app->waitIdle());  // the older answer has arrived by now
+    openThenSearchWhen([] { return true; });
+    EXPECT_EQ(rowsWhenSearched, 0u);
     EXPECT_EQ(actsTargets(), (std::vector<std::string>{allTarget, searchTarget}));
     EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
 }
 
-TEST_F(ActsRegister, ASearchMadeWhileTheFirstLoadAddsRowsOwnsTheList) {
+TEST_F(OverlappingActsLoads, AnOlderLoadStillAddingRowsStopsWhenTheSearchStarts) {
     // A long first answer, so its rows are still being added when the search starts.
     std::string many = "[";
     for (int i = 0; i < 3000; ++i)
         many += std::string(i ? "," : "") + R"({"ID": )" + std::to_string(i) + R"(, "OGGETTO": "Atto )" +
                 std::to_string(i) + "\"}";
     allActs = json(many + "]");
-    start();
-    ASSERT_TRUE(platform::driver::openMenu("Storico Atti Orvenzo")) << platform::driver::lastError();
-    ASSERT_TRUE(waitForRows(*app, 1));
-    ASSERT_TRUE(platform::driver::tapTag("SEARCH_ATTI")) << platform::driver::lastError();
-    ASSERT_TRUE(platform::driver::typeText("a b")) << platform::driver::lastError();
-    const std::size_t shownBeforeSearch = app->rows().size();
-    ASSERT_TRUE(platform::driver::tapDialogButton("Cerca")) << platform::driver::lastError();
-    ASSERT_TRUE(app->waitIdle(60000));
-    EXPECT_LT(shownBeforeSearch, 3000u) << "the first load ended before the search started";
+    openThenSearchWhen([this] { return !app->rows().empty(); });
+    EXPECT_GT(rowsWhenSearched, 0u);
+    EXPECT_LT(rowsWhenSearched, 3000u) << "the first load ended before the search started";
     EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
 }
 

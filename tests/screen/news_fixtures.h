@@ -71,18 +71,21 @@ protected:
     }
     std::vector<std::string> rowValues() const {
         std::vector<std::string> out;
-        for (const auto& row : app->dump()["list"].asList().items()) out.push_back(row["value"].toText());
+        const platform::List rows = app->dump()["list"].asList();
+        for (const auto& row : rows.items()) out.push_back(row["value"].toText());
         return out;
     }
     std::vector<std::string> rightButtonTags() const {
         std::vector<std::string> out;
-        for (const auto& b : app->dump()["rightButtons"].asList().items()) out.push_back(b["tag"].toText());
+        const platform::List buttons = app->dump()["rightButtons"].asList();
+        for (const auto& b : buttons.items()) out.push_back(b["tag"].toText());
         return out;
     }
     // The visible views of the top page whose type is `type`.
     std::vector<platform::Value> views(const std::string& type) const {
         std::vector<platform::Value> out;
-        for (const auto& v : app->dump()["views"].asList().items())
+        const platform::List all = app->dump()["views"].asList();
+        for (const auto& v : all.items())
             if (v["type"].toText() == type) out.push_back(v);
         return out;
     }

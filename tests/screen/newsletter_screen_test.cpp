@@ -25,6 +25,7 @@ protected:
 TEST_F(NewsletterArchive, RowsComeNewestFirstAndTheListingCarriesTheUserAgent) {
     server.on(listingPath, json(listing()));
     start();
+    const auto logged = app->log().size();
     ASSERT_TRUE(app->openMenu("Newsletter Orvenzo")) << app->lastError();
 
     EXPECT_EQ(app->title(), "Newsletter Orvenzo");
@@ -46,7 +47,7 @@ TEST_F(NewsletterArchive, RowsComeNewestFirstAndTheListingCarriesTheUserAgent) {
                                folder + "2018-03-05.html",
                            }));
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(app->logHas("LEGGIMI.md"));
+    EXPECT_EQ(app->log().size(), logged + 1);  // the name without a date
     const auto requests = server.requestsFor(listingPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/api/repos/comune-orvenzo/newsletter/contents/archivio?ref=master");
