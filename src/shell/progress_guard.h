@@ -2,6 +2,9 @@
 // ProgressGuard: hides a progress indicator when the loader that showed it
 // leaves its scope, on every path (success, failure, or an error thrown).
 
+#include <string>
+#include <utility>
+
 #include "platform/hud.h"
 
 namespace civora {
