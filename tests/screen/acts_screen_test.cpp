@@ -235,6 +235,9 @@ TEST_F(ActsRegister, TheSearchButtonLeavesWithTheActsPage) {
     EXPECT_TRUE(rightButtonTags().empty());
     ASSERT_TRUE(app->openMenu("Storico Atti Orvenzo"));
     EXPECT_EQ(rightButtonTags(), std::vector<std::string>{"SEARCH_ATTI"});
+    ASSERT_TRUE(app->openMenu("Home"));
+    EXPECT_EQ(app->title(), "Civora");
+    EXPECT_TRUE(rightButtonTags().empty());
 }
 
 // Runs the loop until `done` holds, without waiting for the application to

@@ -177,3 +177,24 @@ TEST(ViewsScreen, RichTextScopesDecideTheMeasuredSizeAndOutOfScopeTextTakesTheLa
     builder.popAll();
     EXPECT_GE(measure(builder.result(), platform::Font::system(10)), 28);
 }
+
+TEST(ViewsScreen, AViewThatIgnoresTouchesLetsThemThroughToTheViewBelow) {
+    auto app = sample::launchSample();
+    // A panel over the button, as the search box's base lies over its field and list.
+    auto cover = platform::Panel::create(app.get(), "cover");
+    app->home->rootPanel()->addView(cover, 200, 0, 175, 70);
+    ASSERT_TRUE(driver::tapText("Premi"));
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_TRUE(app->eventsNamed("btn_click").empty());
+    cover->setTouchEnabled(false);
+    ASSERT_TRUE(driver::tapText("Premi"));
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_EQ(app->eventsNamed("btn_click").size(), 1u);
+}
+
+TEST(ViewsScreen, TheDistanceToTheScreensBottomIsMeasuredFromTheViewsTopEdge) {
+    auto app = sample::launchSample();
+    // The field stands 350 below the page's top, under the 44 high navigation bar.
+    EXPECT_EQ(app->field->distanceToScreenBottom(), 667 - 44 - 350);
+    EXPECT_EQ(platform::Label::create()->distanceToScreenBottom(), 0);  // in no window
+}
