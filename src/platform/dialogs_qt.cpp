@@ -15,6 +15,7 @@
 #include "error.h"
 #include "fonts_qt.h"
 #include "module_ref.h"
+#include "tap_widget_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -28,35 +29,21 @@ constexpr int buttonHeight = 44;
 constexpr std::uint32_t tint = 0xFF007AFF;
 
 // A button of a dialog: its text in the tint colour, tapped on release.
-class DialogButton : public QWidget {
+class DialogButton : public TapWidget {
 public:
-    DialogButton(QString text, std::function<void()> onTap) : text_(std::move(text)), onTap_(std::move(onTap)) {}
+    DialogButton(QString text, std::function<void()> onTap) : TapWidget(std::move(onTap)), text_(std::move(text)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (pressed_) painter.fillRect(rect(), QColor(0xE5, 0xE5, 0xEA));
+        if (pressed()) painter.fillRect(rect(), QColor(0xE5, 0xE5, 0xEA));
         painter.setPen(toQColor(tint));
         painter.setFont(toQFont(Font::system(17)));
         painter.drawText(rect(), Qt::AlignCenter, text_);
     }
-    void mousePressEvent(QMouseEvent* event) override {
-        event->accept();
-        pressed_ = true;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        bool tapped = pressed_ && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        update();
-        if (tapped) onTap_();
-    }
 
 private:
     QString text_;
-    std::function<void()> onTap_;
-    bool pressed_ = false;
 };
 
 // The white box of a dialog: draws its title, text and separators, and keeps

@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "fonts_qt.h"
 #include "page_impl_qt.h"
+#include "tap_widget_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -20,10 +20,10 @@ constexpr std::uint32_t tint = 0xFF007AFF;
 constexpr int barPadding = 8;
 
 // One button of the navigation bar: a text or a glyph, tapped on release.
-class BarItemWidget : public QWidget {
+class BarItemWidget : public TapWidget {
 public:
     BarItemWidget(QString text, QFont font, std::function<void()> onTap)
-        : text_(std::move(text)), font_(std::move(font)), onTap_(std::move(onTap)) {
+        : TapWidget(std::move(onTap)), text_(std::move(text)), font_(std::move(font)) {
         QFontMetrics metrics(font_);
         setFixedSize(std::max(44, metrics.horizontalAdvance(text_) + 2 * barPadding),
                      static_cast<int>(navigationBarHeight));
@@ -33,29 +33,15 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QColor color = toQColor(tint);
-        if (pressed_) color.setAlphaF(0.3);
+        if (pressed()) color.setAlphaF(0.3);
         painter.setPen(color);
         painter.setFont(font_);
         painter.drawText(rect(), Qt::AlignCenter, text_);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        event->accept();
-        pressed_ = true;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        bool tapped = pressed_ && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        update();
-        if (tapped) onTap_();
     }
 
 private:
     QString text_;
     QFont font_;
-    std::function<void()> onTap_;
-    bool pressed_ = false;
 };
 
 // The navigation bar: draws its background and the title; holds the bar items.
