@@ -2,14 +2,15 @@
 // search by subject) and the search dialog behind its bar button.
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "news/act_text.h"
+#include "news/service_answer.h"
 #include "platform/deployment.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/http.h"
-#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/page.h"
 #include "platform/richtext.h"
@@ -54,19 +55,13 @@ platform::Sub Main::StoricoAtti_CaricaLista(std::string subject) {
         job->release();
         co_return;
     }
-    if (!job->success()) {
-        hd->toast("Connessione non presente");
-        job->release();
-        co_return;
-    }
-    const std::string body = job->getString();
-    job->release();
+    const std::optional<std::string> body = takeAnswer(*job, *hd);
+    if (!body) co_return;
     // A malformed answer ends the fill: the error goes to the log and the
     // rows added so far stay.
     try {
-        const platform::Value acts = platform::parseJson(body);
-        if (!acts.isList()) throw platform::Error("Acts answer is not a JSON array");
-        for (const platform::Value& act : acts.asList().items()) {
+        const platform::List acts = parseJsonArray(*body, "Acts answer");
+        for (const platform::Value& act : acts.items()) {
             if (!act.isMap()) throw platform::Error("Act is not an object: " + act.toText());
             platform::RichTextBuilder text;
             text.initialize();

@@ -2,13 +2,14 @@
 // the "Sito WEB" button to its page on the transparency portal.
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "news/act_text.h"
+#include "news/service_answer.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
 #include "platform/http.h"
-#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/page.h"
 #include "platform/richtext.h"
@@ -31,17 +32,11 @@ platform::Sub Main::StoricoAtti_Atto(platform::Map act) {
     auto job = platform::HttpJob::create("", *this);
     job->download(platform::deployment().newsServiceBase + "/orvenzo/storicoattidettallegatijson?id=" + id);
     co_await job->done();
-    if (!job->success()) {
-        hd->toast("Connessione non presente");
-        job->release();
-        co_return;
-    }
-    const std::string body = job->getString();
-    job->release();
+    const std::optional<std::string> body = takeAnswer(*job, *hd);
+    if (!body) co_return;
     // A malformed answer leaves the page under its title; the error goes to the log.
     try {
-        const platform::Value attachments = platform::parseJson(body);
-        if (!attachments.isList()) throw platform::Error("Attachments answer is not a JSON array");
+        const platform::List attachments = parseJsonArray(*body, "Attachments answer");
 
         const platform::PanelPtr root = page->rootPanel();
         auto label = platform::Label::create();
@@ -64,7 +59,7 @@ platform::Sub Main::StoricoAtti_Atto(platform::Map act) {
         listPanel->loadLayout("layclv", *this);
         const customlistviewPtr list = clv;
         list->asview()->setTag("LINK");
-        for (const platform::Value& attachment : attachments.asList().items()) {
+        for (const platform::Value& attachment : attachments.items()) {
             if (!attachment.isMap()) throw platform::Error("Attachment is not an object: " + attachment.toText());
             list->addtextitem(attachment["TITOLO"].toText(), attachment["LINK"]);
         }

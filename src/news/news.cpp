@@ -2,8 +2,10 @@
 // item's detail on the second page.
 
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "news/service_answer.h"
 #include "shell/progress_guard.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
@@ -45,17 +47,12 @@ platform::Sub Main::NewsOrvenzo_CaricaLista() {
     auto job = platform::HttpJob::create("", *this);
     job->download(platform::deployment().newsServiceBase + "/orvenzo/newsorvenzo");
     co_await job->done();
-    if (!job->success()) {
-        hud->hideProgress();
-        hud->toast("Connessione non presente");
-        job->release();
-        co_return;
-    }
+    const std::optional<std::string> body = takeAnswer(*job, *hud);
+    if (!body) co_return;
     // A malformed answer ends the fill: the error goes to the log and the
     // rows added so far stay.
     try {
-        const platform::Value answer = platform::parseJson(job->getString());
-        job->release();
+        const platform::Value answer = platform::parseJson(*body);
         const platform::List items = answer["NewDataSet"]["Table"].asList();
         for (std::size_t i = 0; i < items.size(); ++i) {
             const platform::Value item = items.get(i);

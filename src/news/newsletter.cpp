@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "shell/progress_guard.h"
+#include "news/service_answer.h"
 #include "news/sorttype.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
 #include "platform/http.h"
-#include "platform/json.h"
 #include "platform/log.h"
 #include "shell/main.h"
 
@@ -39,19 +39,12 @@ platform::Sub Main::Newsletter_ScaricaLista() {
         job->setHeader("User-Agent", userAgent);
         progress.emplace(hud, "Caricamento...");
         co_await job->done();
-        if (!job->success()) {
-            hud->hideProgress();
-            hud->toast("Connessione non presente");
-            job->release();
-            co_return;
-        }
-        const std::string body = job->getString();
-        job->release();
-        const platform::Value answer = platform::parseJson(body);
-        if (!answer.isList()) throw platform::Error("Newsletter listing is not a JSON array");
+        const std::optional<std::string> body = takeAnswer(*job, *hud);
+        if (!body) co_return;
+        const platform::List answer = parseJsonArray(*body, "Newsletter listing");
 
         std::vector<sorttype> records;
-        for (const platform::Value& entry : answer.asList().items()) {
+        for (const platform::Value& entry : answer.items()) {
             if (!entry.isMap()) throw platform::Error("Newsletter entry is not an object: " + entry.toText());
             sorttype record;
             record.Initialize();
@@ -86,14 +79,9 @@ platform::Sub Main::Newsletter_Feed(std::string address) {
     const platform::HudPtr hud = hd;
     const ProgressGuard progress(hud, "Caricamento...");
     co_await job->done();
-    if (!job->success()) {
-        hud->hideProgress();
-        hud->toast("Connessione non presente");
-        job->release();
-        co_return;
-    }
-    view->loadHtml(job->getString());
-    job->release();
+    const std::optional<std::string> page = takeAnswer(*job, *hud);
+    if (!page) co_return;
+    view->loadHtml(*page);
     hud->hideProgress();
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// What the news loaders do with a finished download: take its body or tell
+// the user the connection failed, and read an answer that must be a JSON array.
+
+#include <optional>
+#include <string>
+
+#include "platform/http.h"
+#include "platform/hud.h"
+#include "platform/value.h"
+
+namespace civora {
+
+// The body of a finished job, or nothing after the toast "Connessione non
+// presente" when the job failed. The job is released either way. A progress
+// indicator stays as it is: its loader's ProgressGuard hides it.
+std::optional<std::string> takeAnswer(platform::HttpJob& job, platform::Hud& hud);
+
+// The answer as a JSON array; throws Error for malformed JSON, and
+// "<what> is not a JSON array" for any other value.
+platform::List parseJsonArray(const std::string& body, const std::string& what);
+
+}  // namespace civora
