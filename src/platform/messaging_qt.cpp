@@ -213,7 +213,8 @@ struct Messaging::Impl {
         attemptTimeout.start(HttpJob::timeoutMs());
     }
 
-    void attemptDone(bool ok, const std::string& reason) {
+    // Ends the connect attempt under way, if any: its reply and timeout report nothing more.
+    void dropAttempt() {
         attemptTimeout.stop();
         if (attempt) {
             attempt->disconnect();
@@ -221,6 +222,10 @@ struct Messaging::Impl {
             attempt->deleteLater();
         }
         attempt = nullptr;
+    }
+
+    void attemptDone(bool ok, const std::string& reason) {
+        dropAttempt();
         if (!ok) {
             fail(reason);
             return;
@@ -272,13 +277,7 @@ struct Messaging::Impl {
 
     void reset() {
         ++generation;
-        attemptTimeout.stop();
-        if (attempt) {
-            attempt->disconnect();
-            attempt->abort();
-            attempt->deleteLater();
-        }
-        attempt = nullptr;
+        dropAttempt();
         streams.clear();
         connected = false;
     }
