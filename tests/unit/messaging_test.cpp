@@ -39,6 +39,11 @@ struct Receiver {
         });
         platform::app_state::setMainModule(module);
     }
+
+    // Runs the loop until the first `fm_fcmconnected` (10 s at most).
+    bool waitForReport() {
+        return platform::Runtime::runUntil([&] { return connectedEvents > 0; }, 10000);
+    }
 };
 
 void useBroker(const std::string& url) {
@@ -59,6 +64,27 @@ bool logHas(const std::string& text) {
         if (line.find(text) != std::string::npos) return true;
     return false;
 }
+
+// A client for the receiver, and a local broker that accepts it.
+class MessagingWithBroker : public ::testing::Test {
+protected:
+    MessagingWithBroker() {
+        useBroker(broker.url());
+        fm = newClient(receiver);
+    }
+    // Runs the loop until the client holds a connection (10 s at most).
+    bool waitForConnection() {
+        return platform::Runtime::runUntil([&] { return fm->connected(); }, 10000);
+    }
+    // Runs the loop until the broker holds one open stream of `topic` (10 s at most).
+    bool waitForStream(const std::string& topic) {
+        return platform::Runtime::runUntil([&] { return broker.openStreams(topic) == 1; }, 10000);
+    }
+
+    Receiver receiver;
+    testsupport::TestBroker broker;
+    platform::MessagingPtr fm;
+};
 
 }  // namespace
 
@@ -94,51 +120,39 @@ TEST(Messaging, FailedAttemptReportsOnceWithoutTheSecondAttempt) {
         useBroker(url);
         auto fm = newClient(receiver);
         fm->connect();
-        ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.connectedEvents > 0; }, 10000));
+        ASSERT_TRUE(receiver.waitForReport());
         EXPECT_FALSE(fm->connected());
         platform::Runtime::processEvents(700);
         EXPECT_EQ(receiver.connectedEvents, 1);
     }
 }
 
-TEST(Messaging, SuccessReportsAfterTheSecondAttemptHalfASecondLater) {
-    Receiver receiver;
-    testsupport::TestBroker broker;
-    useBroker(broker.url());
-    auto fm = newClient(receiver);
+TEST_F(MessagingWithBroker, SuccessReportsAfterTheSecondAttemptHalfASecondLater) {
     const auto start = Clock::now();
     fm->connect();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return fm->connected(); }, 10000));
+    ASSERT_TRUE(waitForConnection());
     EXPECT_EQ(receiver.connectedEvents, 0) << "no report while only the first attempt has succeeded";
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.connectedEvents > 0; }, 10000));
+    ASSERT_TRUE(receiver.waitForReport());
     EXPECT_GE(receiver.firstConnectedAt - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(fm->connected());
     platform::Runtime::processEvents(700);
     EXPECT_EQ(receiver.connectedEvents, 1);
 }
 
-TEST(Messaging, DisconnectBeforeTheSecondAttemptReportsNothing) {
-    Receiver receiver;
-    testsupport::TestBroker broker;
-    useBroker(broker.url());
-    auto fm = newClient(receiver);
+TEST_F(MessagingWithBroker, DisconnectBeforeTheSecondAttemptReportsNothing) {
     fm->connect();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return fm->connected(); }, 10000));
+    ASSERT_TRUE(waitForConnection());
     fm->disconnect();
     EXPECT_FALSE(fm->connected());
     platform::Runtime::processEvents(800);
     EXPECT_EQ(receiver.connectedEvents, 0);
 }
 
-TEST(Messaging, SubscribedTopicMessagesArriveAsRemoteNotifications) {
-    Receiver receiver;
-    testsupport::TestBroker broker;
-    useBroker(broker.url());
-    auto fm = newClient(receiver);
+TEST_F(MessagingWithBroker, SubscribedTopicMessagesArriveAsRemoteNotifications) {
     fm->connect();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.connectedEvents > 0; }, 10000));
+    ASSERT_TRUE(receiver.waitForReport());
     fm->subscribeToTopic("ios_general");
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams("ios_general") == 1; }, 10000));
+    ASSERT_TRUE(waitForStream("ios_general"));
     EXPECT_EQ(broker.subscriptions(), std::vector<std::string>{"ios_general"});
 
     broker.send("other_topic", R"({"alert":"not for us"})");
@@ -160,15 +174,11 @@ TEST(Messaging, SubscribedTopicMessagesArriveAsRemoteNotifications) {
     EXPECT_TRUE(logHas("Messaging: unreadable message"));
 }
 
-TEST(Messaging, BackgroundClosesTheStreamsAndForegroundReopensThem) {
-    Receiver receiver;
-    testsupport::TestBroker broker;
-    useBroker(broker.url());
-    auto fm = newClient(receiver);
+TEST_F(MessagingWithBroker, BackgroundClosesTheStreamsAndForegroundReopensThem) {
     fm->connect();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return fm->connected(); }, 10000));
+    ASSERT_TRUE(waitForConnection());
     fm->subscribeToTopic("ios_general");
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams("ios_general") == 1; }, 10000));
+    ASSERT_TRUE(waitForStream("ios_general"));
 
     fm->disconnect();
     EXPECT_FALSE(fm->connected());
@@ -176,8 +186,7 @@ TEST(Messaging, BackgroundClosesTheStreamsAndForegroundReopensThem) {
         << "the broker sees the stream closed";
 
     fm->connect();
-    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams("ios_general") == 1; }, 10000))
-        << "the subscription is kept across a reconnect";
+    EXPECT_TRUE(waitForStream("ios_general")) << "the subscription is kept across a reconnect";
     broker.send("ios_general", R"({"alert":"Di nuovo"})");
     ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.notifications.size() == 1; }, 10000));
     EXPECT_EQ(receiver.notifications[0][0]["alert"].toText(), "Di nuovo");
