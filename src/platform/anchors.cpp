@@ -4,6 +4,26 @@
 
 namespace platform {
 
+namespace {
+
+// Where a view starts along one axis of its parent, and how long it is.
+struct Span {
+    double start;
+    double length;
+};
+
+// One axis of a placement, the same rule across and down: a view following
+// only the near edge (left, top) keeps its gap to it, one following only the
+// far edge (right, bottom) keeps its gap to that, and one following both
+// stretches between the two gaps, never below 0.
+Span placeAlong(bool followsNear, bool followsFar, double nearGap, double farGap, double size, double parentSize) {
+    if (followsNear && followsFar) return {nearGap, std::max(0.0, parentSize - nearGap - farGap)};
+    if (followsFar) return {parentSize - farGap - size, size};
+    return {nearGap, size};
+}
+
+}  // namespace
+
 Anchor Anchor::of(Horizontal h, Vertical v, const Frame& frame, double parentWidth, double parentHeight) {
     Anchor a;
     a.horizontal = h;
@@ -18,36 +38,11 @@ Anchor Anchor::of(Horizontal h, Vertical v, const Frame& frame, double parentWid
 }
 
 Frame Anchor::place(double parentWidth, double parentHeight) const {
-    Frame f;
-    switch (horizontal) {
-        case Horizontal::Left:
-            f.left = left;
-            f.width = width;
-            break;
-        case Horizontal::Right:
-            f.width = width;
-            f.left = parentWidth - right - width;
-            break;
-        case Horizontal::Both:
-            f.left = left;
-            f.width = std::max(0.0, parentWidth - left - right);
-            break;
-    }
-    switch (vertical) {
-        case Vertical::Top:
-            f.top = top;
-            f.height = height;
-            break;
-        case Vertical::Bottom:
-            f.height = height;
-            f.top = parentHeight - bottom - height;
-            break;
-        case Vertical::Both:
-            f.top = top;
-            f.height = std::max(0.0, parentHeight - top - bottom);
-            break;
-    }
-    return f;
+    const Span x = placeAlong(horizontal != Horizontal::Right, horizontal != Horizontal::Left, left, right, width,
+                              parentWidth);
+    const Span y = placeAlong(vertical != Vertical::Bottom, vertical != Vertical::Top, top, bottom, height,
+                              parentHeight);
+    return {x.start, y.start, x.length, y.length};
 }
 
 Anchor Anchor::scaled(double factor) const {
