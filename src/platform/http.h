@@ -1,9 +1,9 @@
 #pragma once
 // HTTP jobs. A job is created with a name and the module that receives its
-// JobDone. download() submits the request on the next turn of the main loop,
-// so headers set right after it still go out. No cache, 30 s timeout, success
-// only for statuses 200-299; a failure logs
-// "ResponseError: <reason>, status code: <status>".
+// JobDone. download() starts a new request and submits it on the next turn of
+// the main loop, so headers set right after it still go out (and only with
+// that request). No cache, 30 s timeout, success only for statuses 200-299;
+// a failure logs "ResponseError: <reason>, status code: <status>".
 
 #include <memory>
 #include <string>

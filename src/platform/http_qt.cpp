@@ -74,6 +74,8 @@ int HttpJob::inFlight() { return inFlightJobs; }
 
 void HttpJob::download(const std::string& url) {
     url_ = url;
+    // A new request: headers set for an earlier download of this job do not go with it.
+    headers_.clear();
     success_ = false;
     status_ = 0;
     error_.clear();

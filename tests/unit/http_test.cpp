@@ -155,6 +155,7 @@ TEST_F(HttpJobs, AJobDownloadsAgainAfterItsJobDone) {
     std::vector<std::string> bodies;
     auto loader = [&]() -> Sub {
         job->download(server.url("/one"));
+        job->setHeader("User-Agent", "CIVORA");
         co_await job->done();
         bodies.push_back(job->getString());
         job->release();
@@ -165,7 +166,10 @@ TEST_F(HttpJobs, AJobDownloadsAgainAfterItsJobDone) {
     Sub running = loader();
     EXPECT_TRUE(Runtime::runUntil([&] { return running.done(); }, 10000));
     EXPECT_EQ(bodies, (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(server.requests().size(), 2u);
+    ASSERT_EQ(server.requests().size(), 2u);
+    // Each download is a request of its own: a header set for the first does not go with the second.
+    EXPECT_EQ(server.requestsFor("/one").at(0).header("User-Agent"), "CIVORA");
+    EXPECT_NE(server.requestsFor("/two").at(0).header("User-Agent"), "CIVORA");
 }
 
 TEST_F(HttpJobs, EveryDownloadGoesToTheNetwork) {
