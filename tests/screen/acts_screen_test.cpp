@@ -182,6 +182,7 @@ TEST_F(ActsRegister, EmptyAndFailedAttachments) {
     EXPECT_EQ(rightButtonTags(), std::vector<std::string>{"WEB"});
     EXPECT_TRUE(views("label").empty());
     EXPECT_EQ(toastCount("Connessione non presente"), 1);
+    EXPECT_TRUE(toastsAreShort());
     ASSERT_TRUE(app->tapText("Sito WEB"));
     EXPECT_EQ(app->openedUrls().size(), 1u);
 }
@@ -218,6 +219,7 @@ TEST_F(ActsRegister, FailedAndMalformedAnswersLeaveTheAppRunning) {
         toasts += c.toasts;
         EXPECT_EQ(toastCount("Connessione non presente"), toasts) << c.reply.body;
     }
+    EXPECT_TRUE(toastsAreShort());
     // Still answering taps afterwards.
     allActs = json(fixture("acts_all.json"));
     ASSERT_TRUE(app->openMenu("Storico Atti Orvenzo"));

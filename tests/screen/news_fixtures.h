@@ -69,6 +69,13 @@ protected:
         for (const auto& t : app->toasts()) n += t == text;
         return n;
     }
+    // Whether every toast shown so far was a short one.
+    bool toastsAreShort() const {
+        const platform::List toasts = app->dump()["toasts"].asList();
+        for (const auto& t : toasts.items())
+            if (t["long"].toBool()) return false;
+        return true;
+    }
     std::vector<std::string> rowValues() const {
         std::vector<std::string> out;
         const platform::List rows = app->dump()["list"].asList();

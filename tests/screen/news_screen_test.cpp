@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "news_fixtures.h"
+#include "platform/driver.h"
 #include "platform/font.h"
+#include "platform/runtime.h"
 #include "platform/view.h"
 #include "shell/main.h"
 
@@ -88,6 +90,7 @@ TEST_F(NewsList, FailedDownloadLeavesTheTitleAnEmptyListAndOneToast) {
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_EQ(toastCount("Connessione non presente"), 1);
     EXPECT_EQ(app->toasts().size(), 1u);
+    EXPECT_TRUE(toastsAreShort());
 }
 
 TEST_F(NewsList, MalformedAnswersKeepTheRowsBuiltSoFarAndHideTheIndicator) {
@@ -116,6 +119,33 @@ TEST_F(NewsList, MalformedAnswersKeepTheRowsBuiltSoFarAndHideTheIndicator) {
         EXPECT_EQ(app->title(), "News Comune di Orvenzo");
     }
     EXPECT_TRUE(app->toasts().empty());
+}
+
+TEST_F(NewsList, RowsAppearWhileTheListFillsUnderTheIndicatorUntilTheLast) {
+    constexpr int count = 1500;
+    std::string table;
+    for (int i = 0; i < count; ++i)
+        table += (i ? "," : "") + std::string(R"({"Titolo": "Notizia )") + std::to_string(i) +
+                 R"(", "DescrizioneBreve": "Breve"})";
+    server.on(newsPath, json(R"({"NewDataSet": {"Table": [)" + table + "]}}"));
+    start();
+    // Driven without settling, so the list is seen while it fills.
+    ASSERT_TRUE(platform::driver::openMenu("Comune di Orvenzo")) << platform::driver::lastError();
+    const auto rowsAdded = [] {
+        const auto& list = civora::Main::instance()->clv;
+        return list ? list->getsize() : 0;
+    };
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return rowsAdded() > 0; }, 20000));
+    EXPECT_LT(rowsAdded(), count) << "the rows came all at once";
+    EXPECT_TRUE(app->indicatorShown());
+    EXPECT_EQ(app->indicatorText(), "Caricamento dati in corso...");
+
+    ASSERT_TRUE(app->waitIdle(60000));
+    EXPECT_FALSE(app->indicatorShown());
+    const auto rows = app->rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(rows.front(), "Notizia 0\n\nBreve");
+    EXPECT_EQ(rows.back(), "Notizia " + std::to_string(count - 1) + "\n\nBreve");
 }
 
 TEST_F(NewsList, OpeningTwiceDownloadsAgainAndStartsFromAnEmptyList) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "news_fixtures.h"
+#include "platform/driver.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -70,6 +72,34 @@ TEST_F(NewsletterArchive, ARowOpensItsNewsletterWithTheUserAgent) {
     EXPECT_EQ(requests[0].header("User-Agent"), "CIVORA");
 }
 
+TEST_F(NewsletterArchive, TheIndicatorShowsWhileTheListingAndTheNewsletterLoad) {
+    // Slow answers, looked at while they are awaited.
+    server.on(listingPath, json(listing(), 1000));
+    const std::string page = fixture("newsletter_2019-01-10.html");
+    server.on("/newsletter/2019-01-10.html", TestServer::Reply{200, page, "text/html; charset=utf-8", 1000});
+    start();
+    const auto requested = [this](const std::string& path) {
+        return platform::Runtime::runUntil([&] { return !server.requestsFor(path).empty(); }, 20000);
+    };
+
+    ASSERT_TRUE(platform::driver::openMenu("Newsletter Orvenzo")) << platform::driver::lastError();
+    ASSERT_TRUE(requested(listingPath));
+    EXPECT_EQ(app->title(), "Newsletter Orvenzo");
+    EXPECT_TRUE(app->indicatorShown());
+    EXPECT_EQ(app->indicatorText(), "Caricamento...");
+    ASSERT_TRUE(app->waitIdle());
+    EXPECT_FALSE(app->indicatorShown());
+
+    ASSERT_TRUE(platform::driver::tapRow(1)) << platform::driver::lastError();
+    ASSERT_TRUE(requested("/newsletter/2019-01-10.html"));
+    EXPECT_EQ(app->title(), "Newsletter");
+    EXPECT_TRUE(app->indicatorShown());
+    EXPECT_EQ(app->indicatorText(), "Caricamento...");
+    ASSERT_TRUE(app->waitIdle());
+    EXPECT_FALSE(app->indicatorShown());
+    EXPECT_EQ(webHtml(), page);
+}
+
 TEST_F(NewsletterArchive, AFailedNewsletterLeavesItsPageEmptyWithOneToast) {
     server.on(listingPath, json(listing()));
     server.on("/newsletter/2018-03-05.html", status(404));
@@ -81,6 +111,7 @@ TEST_F(NewsletterArchive, AFailedNewsletterLeavesItsPageEmptyWithOneToast) {
     EXPECT_EQ(webHtml(), "");
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_EQ(app->toasts(), std::vector<std::string>{"Connessione non presente"});
+    EXPECT_TRUE(toastsAreShort());
 }
 
 TEST_F(NewsletterArchive, EmptyRefusedAndMalformedListings) {
@@ -110,6 +141,7 @@ TEST_F(NewsletterArchive, EmptyRefusedAndMalformedListings) {
         toasts += c.toasts;
         EXPECT_EQ(toastCount("Connessione non presente"), toasts) << c.reply.body;
     }
+    EXPECT_TRUE(toastsAreShort());
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ protected:
     }
 
     std::string webHtml() const { return app->dump()["web"]["html"].toText(); }
+    // Whether every toast shown so far was a short one.
+    bool toastsAreShort() const {
+        const platform::List toasts = app->dump()["toasts"].asList();
+        for (const auto& t : toasts.items())
+            if (t["long"].toBool()) return false;
+        return true;
+    }
     bool drawerOpen() const { return app->dump()["drawerOpen"].toBool(); }
     int count(const std::vector<std::string>& texts, const std::string& text) const {
         int n = 0;

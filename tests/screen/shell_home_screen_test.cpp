@@ -80,6 +80,7 @@ TEST_P(FailedDownload, ShowsTheToastOnceUnderTheTitleOverAnEmptyPage) {
         ASSERT_TRUE(app->openMenu(c.entry)) << app->lastError();
     }
     EXPECT_EQ(app->toasts(), std::vector<std::string>{toastNoConnection});
+    EXPECT_TRUE(toastsAreShort());
     EXPECT_EQ(app->title(), c.title);
     EXPECT_EQ(webHtml(), "");
     EXPECT_FALSE(app->indicatorShown());
