@@ -1,7 +1,8 @@
 #pragma once
 // The progress indicator and toasts. The indicator belongs to the object that
 // shows it; showing it again only changes its text, hiding it when hidden does
-// nothing; while shown it covers the window and takes every touch. Toasts let
+// nothing; while shown it covers the window and takes every touch (message
+// boxes and dialogs stand above it and are answered as usual). Toasts let
 // touches through and vanish after 1.5 s (short) or 3 s (long).
 
 #include <memory>

@@ -9,8 +9,10 @@ namespace platform {
 
 constexpr double navigationBarHeight = 44;
 
-// The layers above the key controller, bottom to top.
-enum class OverlayLayer { Dialog = 1, Indicator = 2, Toast = 3 };
+// The layers above the key controller, bottom to top. Message boxes and
+// dialogs stand above the progress indicator, so one that appears while a
+// load is under way (a push message, the new-version prompt) can be answered.
+enum class OverlayLayer { Indicator = 1, Dialog = 2, Toast = 3 };
 
 // The window of the application.
 class PhoneWindow : public QWidget {

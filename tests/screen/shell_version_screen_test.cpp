@@ -2,8 +2,11 @@
 // number, against the application's own; a prompt offering the store page
 // only when the published one is higher, and silence on every failure.
 
+#include "platform/clock.h"
+#include "platform/driver.h"
 #include "platform/value.h"
 #include "shell_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -87,6 +90,33 @@ TEST_F(VersionPrompt, OkOpensTheStorePageAndTheApplicationStaysWhereItWas) {
     EXPECT_EQ(app->title(), "Civora");
     EXPECT_EQ(webHtml(), home);
     EXPECT_EQ(server.requestsFor(versionPath).size(), 1u);
+}
+
+TEST_F(VersionPrompt, IsAnsweredWhileTheHomePageStillLoads) {
+    // The home document comes late: the prompt stands over the home page's indicator.
+    const std::string home = fixture("home_ios.html", server);
+    server.on(homePath, html(home, 3000));
+    server.on(versionPath, text("9.5\n"));
+    // Started by hand: the harness would wait for the document before looking.
+    testsupport::TempDir data;
+    platform::setDeployment(testsupport::testDeployment(server, data.path()));
+    platform::clock::setTimeZone("Europe/Rome");
+    platform::clock::pin("2024-05-15T10:00");
+    platform::setUrlOpener(platform::recordingUrlOpener());
+    platform::launch(civora::Main::instance(), platform::LaunchOptions{375, 667, true});
+
+    ASSERT_TRUE(waitFor([] { return platform::driver::dump()["dialogs"].asList().size() == 1; }));
+    ASSERT_TRUE(platform::driver::dump()["indicator"]["shown"].toBool());
+    ASSERT_TRUE(platform::driver::tapDialogButton("OK")) << platform::driver::lastError();
+    EXPECT_TRUE(platform::driver::dump()["dialogs"].asList().items().empty()) << "the tap did not reach the box";
+    ASSERT_TRUE(waitFor([] { return !platform::openedUrls().empty(); }));
+    EXPECT_EQ(platform::openedUrls(), std::vector<std::string>{storeUrl()});
+    EXPECT_TRUE(platform::driver::dump()["indicator"]["shown"].toBool()) << "the home page was still loading";
+
+    ASSERT_TRUE(platform::driver::waitIdle(30000));
+    const platform::Value screen = platform::driver::dump();
+    EXPECT_EQ(screen["title"].toText(), "Civora");
+    EXPECT_EQ(screen["web"]["html"].toText(), home);
 }
 
 }  // namespace
