@@ -23,6 +23,8 @@ class GuardedPage : public QWebEnginePage {
 public:
     explicit GuardedPage(QObject* parent) : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent) {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        // Phones overlay their scroll indicators; a desktop scroll bar would eat into the page.
+        settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
         connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
             // A link or script that opens a new window: asked like any navigation;
             // when not cancelled, the address opens in this view.

@@ -3,43 +3,22 @@
 // a deployment it cannot use.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/json.h"
 #include "support/app_harness.h"
+#include "support/drive_run.h"
 
 using platform::Value;
+using testsupport::DriveRun;
 
 namespace {
 
 const std::string fixtures = CIVORA_SOURCE_DIR "/tests/data/drive";
-
-struct DriveRun {
-    int status = -1;
-    std::vector<std::string> lines;  // standard output
-};
-
-// Runs civora-drive with the arguments; its standard error is dropped.
-DriveRun drive(const std::string& arguments) {
-    const std::string command = std::string(CIVORA_BINARY_DIR) + "/civora-drive " + arguments + " 2>/dev/null";
-    DriveRun run;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return run;
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-    const int raw = pclose(out);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-    return run;
-}
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
@@ -77,9 +56,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string options() const {
-        return "--deployment " + deployment + " --now 2024-05-15T10:00 --tz Europe/Rome --data-dir " +
-               (dir / "data").string();
+    // Runs the tool on the test town with the clock pinned, then the commands.
+    DriveRun drive(const std::vector<std::string>& commands) const {
+        std::vector<std::string> arguments = {"--deployment", deployment, "--now",      "2024-05-15T10:00",
+                                              "--tz",         "Europe/Rome", "--data-dir", (dir / "data").string()};
+        arguments.insert(arguments.end(), commands.begin(), commands.end());
+        return testsupport::runDrive(arguments);
     }
 
     testsupport::TestServer server{fixtures};
@@ -90,7 +72,7 @@ protected:
 }  // namespace
 
 TEST_F(DriveTest, DumpsTheScreenAfterEachStepAsOneLineOfJson) {
-    const DriveRun run = drive(options() + " dump tap:#left peek menu:Disclaimer dump");
+    const DriveRun run = drive({"dump", "tap:#left", "peek", "menu:Disclaimer", "dump"});
     ASSERT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 3u);
 
@@ -122,7 +104,7 @@ TEST_F(DriveTest, DumpsTheScreenAfterEachStepAsOneLineOfJson) {
 }
 
 TEST_F(DriveTest, ACommandWithoutATargetPrintsAnErrorAndADumpAndExitsWith3) {
-    const DriveRun run = drive(options() + " menu:Inesistente dump");
+    const DriveRun run = drive({"menu:Inesistente", "dump"});
     EXPECT_EQ(run.status, 3);
     ASSERT_EQ(run.lines.size(), 2u) << "the commands after it do not run";
     EXPECT_EQ(run.lines[0].rfind("error: menu:Inesistente", 0), 0u) << run.lines[0];
@@ -133,7 +115,7 @@ TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
     std::ofstream(dir / "broken.json") << R"({"rawFilesBase": "no slash"})";
     for (const std::string& file : {(dir / "missing.json").string(), (dir / "broken.json").string()}) {
         SCOPED_TRACE(file);
-        const DriveRun run = drive("--deployment " + file + " dump");
+        const DriveRun run = testsupport::runDrive({"--deployment", file, "dump"});
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.lines.empty());
     }

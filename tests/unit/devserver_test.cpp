@@ -1,14 +1,10 @@
 // The devserver as the app meets it: started as a process on a free port,
 // asked over HTTP for what the app's features read.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,15 +18,13 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/devserver_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// The date the data's {{today...}} placeholders are pinned to: a Tuesday.
-constexpr const char* kToday = "2030-01-15";
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -44,87 +38,16 @@ void writeFile(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
 }
 
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "civora-devserver-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
+using testsupport::DevserverProcess;
 
-private:
-    fs::path path_;
-};
+// The date the data's {{today...}} placeholders are pinned to: a Tuesday.
+constexpr const char* kToday = "2030-01-15";
 
-// A running civora-devserver on a port of the system's choice; stopped with
-// SIGTERM, as a user's Ctrl-C or a script would stop it.
-class DevserverProcess {
-public:
-    explicit DevserverProcess(const fs::path& dataDir) {
-        const fs::path binary = fs::path(CIVORA_BINARY_DIR) / "civora-devserver";
-        deploymentFile_ = work_.path() / "deployment.json";
-        logFile_ = work_.path() / "stderr.log";
-        std::vector<std::string> args = {binary.string(), "--data", dataDir.string(), "--port", "0",
-                                         "--today", kToday, "--write-deployment", deploymentFile_.string()};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            throw std::runtime_error("cannot start " + binary.string());
-        // Waits for the deployment file, which appears once the port is bound.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(deploymentFile_)) {
-            if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, nullptr, WNOHANG) != 0)
-                throw std::runtime_error("the devserver did not start: " + readFile(logFile_));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        deployment_ = json::parse(readFile(deploymentFile_));
-        std::smatch port;
-        const std::string base = deployment_["rawFilesBase"];
-        if (!std::regex_search(base, port, std::regex(R"(127\.0\.0\.1:(\d+)/)")))
-            throw std::runtime_error("no port in " + base);
-        port_ = std::stoi(port[1]);
-    }
-
-    ~DevserverProcess() { stop(); }
-
-    void stop() {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &exitStatus_, 0);
-        pid_ = 0;
-    }
-
-    int port() const { return port_; }
-    const json& deployment() const { return deployment_; }
-    std::string log() const { return readFile(logFile_); }
-    int exitStatus() const { return exitStatus_; }
-
-    httplib::Client client() const {
-        httplib::Client client("127.0.0.1", port_);
-        client.set_read_timeout(10, 0);
-        return client;
-    }
-
-private:
-    TempFolder work_;
-    fs::path deploymentFile_;
-    fs::path logFile_;
-    pid_t pid_ = 0;
-    int port_ = 0;
-    int exitStatus_ = 0;
-    json deployment_;
-};
+httplib::Client clientOf(const DevserverProcess& server) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(10, 0);
+    return client;
+}
 
 const fs::path kDemo = fs::path(CIVORA_SOURCE_DIR) / "demo";
 
@@ -145,8 +68,8 @@ std::string lowerAscii(std::string text) {
 // A devserver on the demo town, as scripts/run starts it.
 class DevserverOnDemo : public ::testing::Test {
 protected:
-    DevserverProcess server{kDemo};
-    httplib::Client client = server.client();
+    DevserverProcess server{kDemo.string(), kToday};
+    httplib::Client client = clientOf(server);
 };
 
 TEST_F(DevserverOnDemo, ServesConfigurationFilesWithTodayFilledIn) {
@@ -349,7 +272,7 @@ TEST_F(DevserverOnDemo, BrokerDeliversASentMessageToEveryStreamOfItsTopic) {
 }
 
 TEST_F(DevserverOnDemo, WrittenDeploymentPointsAtThePortAndTheLogHidesTokens) {
-    const json& deployment = server.deployment();
+    const json deployment = json::parse(readFile(server.deploymentFile()));
     const json demo = json::parse(readFile(kDemo / "deployment.json"));
     const std::string authority = "127.0.0.1:" + std::to_string(server.port());
     EXPECT_EQ(deployment["rawFilesBase"], "http://" + authority + "/raw/");
@@ -372,25 +295,25 @@ TEST_F(DevserverOnDemo, WrittenDeploymentPointsAtThePortAndTheLogHidesTokens) {
 class DevserverOnFixture : public ::testing::Test {
 protected:
     DevserverOnFixture() {
-        const fs::path data = folder.path() / "data";
+        const fs::path data = fs::path(folder.path()) / "data";
         writeFile(data / "deployment.json", readFile(kDemo / "deployment.json"));
         writeFile(data / "graph" / "Pagina.Prova" / "events.json",
                   R"({"data":[{"id":"77","name":"Prova","start_time":"{{today+1}}T21:00:00+0100"}]})");
         writeFile(data / "opendata" / "resource" / "punti.json", R"([{"lat":"45.37","lon":"9.81"}])");
         writeFile(data / "repos" / "Civora" / "config" / "version_ios", "2.0\n");
-        writeFile(folder.path() / "segreto.txt", "fuori dalla cartella");
-        fs::create_symlink(folder.path() / "segreto.txt", data / "repos" / "Civora" / "config" / "segreto.txt");
-        server = std::make_unique<DevserverProcess>(data);
+        writeFile(fs::path(folder.path()) / "segreto.txt", "fuori dalla cartella");
+        fs::create_symlink(fs::path(folder.path()) / "segreto.txt", data / "repos" / "Civora" / "config" / "segreto.txt");
+        server = std::make_unique<DevserverProcess>(data.string(), kToday);
         tokens = json::parse(readFile(data / "deployment.json"));
     }
 
-    TempFolder folder;
+    testsupport::TempDir folder;
     std::unique_ptr<DevserverProcess> server;
     json tokens;
 };
 
 TEST_F(DevserverOnFixture, GraphNeedsTheTokenAndAUserAgent) {
-    auto client = server->client();
+    auto client = clientOf(*server);
     const std::string token = tokens["graphToken"];
     struct Case {
         std::string query;
@@ -422,7 +345,7 @@ TEST_F(DevserverOnFixture, GraphNeedsTheTokenAndAUserAgent) {
 }
 
 TEST_F(DevserverOnFixture, OpenDataNeedsTheApplicationToken) {
-    auto client = server->client();
+    auto client = clientOf(*server);
     const std::string token = tokens["openDataToken"];
     struct Case {
         std::string target;
@@ -444,7 +367,7 @@ TEST_F(DevserverOnFixture, OpenDataNeedsTheApplicationToken) {
 }
 
 TEST_F(DevserverOnFixture, LinksLeadingOutOfTheFolderAreNeitherServedNorListed) {
-    auto client = server->client();
+    auto client = clientOf(*server);
     const auto version = client.Get("/raw/Civora/config/master/version_ios");
     ASSERT_TRUE(version);
     EXPECT_EQ(version->body, "2.0\n");

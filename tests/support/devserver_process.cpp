@@ -1,0 +1,83 @@
+#include "support/devserver_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+DevserverProcess::DevserverProcess(const std::string& dataDir, const std::string& today)
+    : deploymentFile_(work_.file("deployment.json")), logFile_(work_.file("devserver.log")) {
+    const std::string binary = CIVORA_BINARY_DIR "/civora-devserver";
+    std::vector<std::string> args = {binary, "--data",  dataDir, "--port", "0", "--today", today,
+                                     "--write-deployment", deploymentFile_};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        pid_ = 0;
+        throw std::runtime_error("cannot start " + binary);
+    }
+    // Waits for the deployment file, which the server renames into place once its port is bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(deploymentFile_)) {
+        if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, &exitStatus_, WNOHANG) != 0) {
+            stop();
+            throw std::runtime_error("the devserver did not start: " + log());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string deployment = fileText(deploymentFile_);
+    std::smatch port;
+    if (!std::regex_search(deployment, port, std::regex(R"("rawFilesBase": *"http://127\.0\.0\.1:(\d+)/)"))) {
+        stop();
+        throw std::runtime_error("no port in the devserver's deployment: " + deployment);
+    }
+    port_ = std::stoi(port[1]);
+}
+
+DevserverProcess::~DevserverProcess() { stop(); }
+
+void DevserverProcess::stop() {
+    if (pid_ <= 0) return;
+    // A process that already ended (and was reaped above) gets no signal.
+    if (waitpid(pid_, &exitStatus_, WNOHANG) == 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &exitStatus_, 0);
+    }
+    pid_ = 0;
+}
+
+std::string DevserverProcess::log() const { return fileText(logFile_); }
+
+}  // namespace testsupport
