@@ -40,6 +40,10 @@ struct View::Impl {
     bool hidden = false;
     bool moduleShared = false;  // the event module is owned by a shared_ptr (else a raw pointer)
     std::optional<Anchor> anchor;  // set by the layout loader
+    // Some child has had an anchor while in this view: only then does a resize
+    // walk the children (a long list's content panel holds thousands without one).
+    // Never cleared; a stale mark only costs that walk.
+    bool anchoredChildren = false;
     QPointer<QVariantAnimation> layoutAnimation;
     QPointer<QVariantAnimation> colorAnimation;
 

@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// Marks the view of `holder` as holding an anchored child.
+void markAnchoredChild(const QWidget* holder);
+
 // Ties a widget to its wrapper: holds the wrapper while the widget sits in a
 // view tree, and the companion object (a custom view) as long as the widget lives.
 class ViewKeeper : public QObject {
@@ -42,6 +45,7 @@ public:
         auto* widget = static_cast<QWidget*>(parent());
         QWidget* holder = widget->parentWidget();
         bool inTree = holder != nullptr && holder != limbo();
+        if (inTree && view && view->impl()->anchor) markAnchoredChild(holder);
         if (inTree && !strong && view) {
             strong = view->weak_from_this().lock();
         } else if (!inTree && strong) {
@@ -56,6 +60,11 @@ ViewKeeper* keeperOf(const QWidget* widget) {
     for (QObject* child : widget->children())
         if (auto* keeper = dynamic_cast<ViewKeeper*>(child)) return keeper;
     return nullptr;
+}
+
+void markAnchoredChild(const QWidget* holder) {
+    ViewKeeper* keeper = keeperOf(holder);
+    if (keeper && keeper->view) keeper->view->impl()->anchoredChildren = true;
 }
 
 }  // namespace
@@ -164,6 +173,7 @@ std::optional<Anchor> anchorOf(const View& view) { return view.impl()->anchor; }
 
 void setAnchor(View& view, const Anchor& anchor) {
     view.impl()->anchor = anchor;
+    if (QWidget* widget = view.impl()->widget) markAnchoredChild(widget->parentWidget());
     if (ViewPtr parent = view.parent()) {
         Frame f = anchor.place(parent->width(), parent->height());
         applyGeometry(view, f.left, f.top, f.width, f.height);
