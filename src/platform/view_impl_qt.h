@@ -69,7 +69,9 @@ void applyGeometry(View& view, double left, double top, double width, double hei
 // rounded corners, then its own content.
 class StyledWidget : public QWidget {
 public:
-    explicit StyledWidget(QWidget* parent = nullptr);
+    // Made in the limbo, where a view's widget starts: made without a parent
+    // it would first be a window, which costs time and memory to undo.
+    explicit StyledWidget(QWidget* parent = limbo());
     ViewStyle style;
 
 protected:

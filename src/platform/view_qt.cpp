@@ -184,7 +184,7 @@ void setAnchor(View& view, const Anchor& anchor) {
 
 View::View(Kind kind, std::unique_ptr<Impl> impl) : kind_(kind), impl_(std::move(impl)) {
     if (QWidget* widget = impl_->widget) {
-        widget->setParent(limbo());
+        if (widget->parentWidget() != limbo()) widget->setParent(limbo());
         widget->setGeometry(0, 0, 0, 0);
         new ViewKeeper(widget, this);
     }
