@@ -75,6 +75,9 @@ public:
     ViewStyle style;
 
 protected:
+    // Tells the view's keeper of a new parent itself: watching through an
+    // event filter would cost every such widget a filter record.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     virtual void paintContent(QPainter& painter);
 };

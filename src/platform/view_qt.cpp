@@ -24,7 +24,8 @@ void markAnchoredChild(const QWidget* holder);
 class ViewKeeper : public QObject {
 public:
     ViewKeeper(QWidget* widget, View* view) : QObject(widget), view(view) {
-        widget->installEventFilter(this);
+        // The runtime's own widgets report a new parent themselves (StyledWidget::event).
+        if (!dynamic_cast<StyledWidget*>(widget)) widget->installEventFilter(this);
     }
     ~ViewKeeper() override {
         // Only the widget's own destruction deletes its keeper: the wrapper loses its widget.
@@ -110,6 +111,12 @@ std::uint32_t fromQColor(const QColor& color) {
 // --- StyledWidget ---
 
 StyledWidget::StyledWidget(QWidget* parent) : QWidget(parent) {}
+
+bool StyledWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        if (ViewKeeper* keeper = keeperOf(this)) keeper->update();
+    return QWidget::event(event);
+}
 
 void StyledWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
