@@ -45,8 +45,9 @@ struct LabelImpl : View::Impl {
         plain.runs.push_back(RichRun{text, {}, {}, {}});
         return plain;
     }
+    TextDefaults defaults() const { return TextDefaults{font, textColor, align}; }
     std::unique_ptr<QTextDocument> document(double atWidth) const {
-        return makeDocument(shown(), TextDefaults{font, textColor, align}, atWidth, multiline && atWidth > 0);
+        return makeDocument(shown(), defaults(), atWidth, multiline && atWidth > 0);
     }
 
     std::string text;
@@ -133,14 +134,14 @@ void Label::setMultiline(bool multiline) {
 
 void Label::sizeToFit() {
     const LabelImpl& s = state(*this);
+    if (width() > 0) {
+        // Measured without building the document that painting lays out.
+        setHeight(std::ceil(documentHeight(s.shown(), s.defaults(), width(), s.multiline)));
+        return;
+    }
     // Without a width yet, the label takes the text's own size, line breaks only.
-    double atWidth = width() > 0 ? width() : -1;
-    std::unique_ptr<QTextDocument> document = s.document(atWidth);
-    double fitted = std::ceil(document->size().height());
-    if (atWidth > 0)
-        setHeight(fitted);
-    else
-        setLayout(left(), top(), std::ceil(document->idealWidth()), fitted);
+    std::unique_ptr<QTextDocument> document = s.document(-1);
+    setLayout(left(), top(), std::ceil(document->idealWidth()), std::ceil(document->size().height()));
 }
 
 }  // namespace platform

@@ -42,7 +42,7 @@ private:
 struct PanelImpl : View::Impl {
     using View::Impl::Impl;
     void sizeChanged(View& view) override {
-        if (widget) {
+        if (widget && anchoredChildren) {
             for (QObject* child : widget->children()) {
                 ViewPtr childView = viewOf(qobject_cast<QWidget*>(child));
                 if (!childView || !childView->impl()->anchor) continue;

@@ -24,4 +24,7 @@ struct TextDefaults {
 std::unique_ptr<QTextDocument> makeDocument(const RichText& text, const TextDefaults& defaults, double width,
                                             bool wrap);
 
+// The height of makeDocument(text, defaults, width, wrap) for a width > 0.
+double documentHeight(const RichText& text, const TextDefaults& defaults, double width, bool wrap);
+
 }  // namespace platform

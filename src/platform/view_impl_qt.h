@@ -40,6 +40,10 @@ struct View::Impl {
     bool hidden = false;
     bool moduleShared = false;  // the event module is owned by a shared_ptr (else a raw pointer)
     std::optional<Anchor> anchor;  // set by the layout loader
+    // Some child has had an anchor while in this view: only then does a resize
+    // walk the children (a long list's content panel holds thousands without one).
+    // Never cleared; a stale mark only costs that walk.
+    bool anchoredChildren = false;
     QPointer<QVariantAnimation> layoutAnimation;
     QPointer<QVariantAnimation> colorAnimation;
 
@@ -65,10 +69,15 @@ void applyGeometry(View& view, double left, double top, double width, double hei
 // rounded corners, then its own content.
 class StyledWidget : public QWidget {
 public:
-    explicit StyledWidget(QWidget* parent = nullptr);
+    // Made in the limbo, where a view's widget starts: made without a parent
+    // it would first be a window, which costs time and memory to undo.
+    explicit StyledWidget(QWidget* parent = limbo());
     ViewStyle style;
 
 protected:
+    // Tells the view's keeper of a new parent itself: watching through an
+    // event filter would cost every such widget a filter record.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     virtual void paintContent(QPainter& painter);
 };

@@ -16,12 +16,16 @@ namespace platform {
 
 namespace {
 
+// Marks the view of `holder` as holding an anchored child.
+void markAnchoredChild(const QWidget* holder);
+
 // Ties a widget to its wrapper: holds the wrapper while the widget sits in a
 // view tree, and the companion object (a custom view) as long as the widget lives.
 class ViewKeeper : public QObject {
 public:
     ViewKeeper(QWidget* widget, View* view) : QObject(widget), view(view) {
-        widget->installEventFilter(this);
+        // The runtime's own widgets report a new parent themselves (StyledWidget::event).
+        if (!dynamic_cast<StyledWidget*>(widget)) widget->installEventFilter(this);
     }
     ~ViewKeeper() override {
         // Only the widget's own destruction deletes its keeper: the wrapper loses its widget.
@@ -42,6 +46,7 @@ public:
         auto* widget = static_cast<QWidget*>(parent());
         QWidget* holder = widget->parentWidget();
         bool inTree = holder != nullptr && holder != limbo();
+        if (inTree && view && view->impl()->anchor) markAnchoredChild(holder);
         if (inTree && !strong && view) {
             strong = view->weak_from_this().lock();
         } else if (!inTree && strong) {
@@ -56,6 +61,11 @@ ViewKeeper* keeperOf(const QWidget* widget) {
     for (QObject* child : widget->children())
         if (auto* keeper = dynamic_cast<ViewKeeper*>(child)) return keeper;
     return nullptr;
+}
+
+void markAnchoredChild(const QWidget* holder) {
+    ViewKeeper* keeper = keeperOf(holder);
+    if (keeper && keeper->view) keeper->view->impl()->anchoredChildren = true;
 }
 
 }  // namespace
@@ -101,6 +111,12 @@ std::uint32_t fromQColor(const QColor& color) {
 // --- StyledWidget ---
 
 StyledWidget::StyledWidget(QWidget* parent) : QWidget(parent) {}
+
+bool StyledWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        if (ViewKeeper* keeper = keeperOf(this)) keeper->update();
+    return QWidget::event(event);
+}
 
 void StyledWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -164,6 +180,7 @@ std::optional<Anchor> anchorOf(const View& view) { return view.impl()->anchor; }
 
 void setAnchor(View& view, const Anchor& anchor) {
     view.impl()->anchor = anchor;
+    if (QWidget* widget = view.impl()->widget) markAnchoredChild(widget->parentWidget());
     if (ViewPtr parent = view.parent()) {
         Frame f = anchor.place(parent->width(), parent->height());
         applyGeometry(view, f.left, f.top, f.width, f.height);
@@ -174,7 +191,7 @@ void setAnchor(View& view, const Anchor& anchor) {
 
 View::View(Kind kind, std::unique_ptr<Impl> impl) : kind_(kind), impl_(std::move(impl)) {
     if (QWidget* widget = impl_->widget) {
-        widget->setParent(limbo());
+        if (widget->parentWidget() != limbo()) widget->setParent(limbo());
         widget->setGeometry(0, 0, 0, 0);
         new ViewKeeper(widget, this);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <exception>
 
@@ -85,8 +84,10 @@ int customlistview::findindexfromoffset(int offset) const {
     const int n = getsize();
     if (n == 0) return -1;  // no item holds any offset: an empty list reports the range (-1, -1)
     // Halving steps from the middle; an item owns the offsets from its own up to the next item's.
-    int position = static_cast<int>(n / 2.0);
-    int step = static_cast<int>(std::ceil(position / 2.0));
+    // Counts are never negative, so whole-number halving (rounded up for the
+    // step) gives the same steps as halving in floating point.
+    int position = n / 2;
+    int step = (position + 1) / 2;
     for (;;) {
         const std::int32_t upper = position < n - 1 ? items[position + 1].Offset - 1 : INT32_MAX;
         const std::int32_t lower = position > 0 ? items[position].Offset : INT32_MIN;
@@ -96,7 +97,7 @@ int customlistview::findindexfromoffset(int offset) const {
             position = std::max(position - step, 0);
         else
             return position;
-        step = static_cast<int>(std::ceil(step / 2.0));
+        step = (step + 1) / 2;
     }
 }
 

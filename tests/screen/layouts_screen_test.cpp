@@ -174,6 +174,24 @@ TEST(LayoutsScreen, AListsBaseViewRaisesItsResizesToTheListObject) {
     EXPECT_EQ(list->sv->height(), 500);
 }
 
+TEST(LayoutsScreen, AnAnchoredViewMovedIntoAnotherPanelFollowsThatPanelsResizes) {
+    auto app = sample::launchSample();
+    registerClasses();
+    Binder binder({"clv"});
+    auto holder = platform::Panel::create();
+    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
+    holder->loadLayout("layclv", binder);
+    auto list = std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    ASSERT_TRUE(list);
+
+    auto other = platform::Panel::create();
+    app->home->rootPanel()->addView(other, 0, 0, 300, 400);
+    other->addView(list->asview(), 0, 0, 300, 400);
+    other->setLayout(0, 0, 375, 500);
+    EXPECT_EQ(list->asview()->width(), 375);
+    EXPECT_EQ(list->sv->height(), 500);
+}
+
 namespace {
 
 // The auto-scale of the layouts' scripts, worked out independently: rate 0.3,

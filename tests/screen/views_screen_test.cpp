@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/driver.h"
 #include "platform/richtext.h"
 #include "platform/runtime.h"
@@ -176,6 +180,52 @@ TEST(ViewsScreen, RichTextScopesDecideTheMeasuredSizeAndOutOfScopeTextTakesTheLa
     builder.append(std::string("\xEE\xA1\xB8"));  // U+E878
     builder.popAll();
     EXPECT_GE(measure(builder.result(), platform::Font::system(10)), 28);
+}
+
+TEST(ViewsScreen, ALabelWideEnoughForItsTextIsAsHighAsTheTextsOwnSize) {
+    auto app = sample::launchSample();
+    using platform::Font;
+    struct Run {
+        std::string text;
+        std::optional<Font> font;
+        std::optional<std::uint32_t> colour;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {{"Farmacia Centrale", {}, {}}}},
+        {"news row",
+         {{"Avviso n. 12: lavori in via Roma\n", Font::bold(16), {}}, {"12/03/2024 - Ufficio tecnico", {}, 0xFF808080}}},
+        {"leading and trailing line feeds", {{"\nTitolo\n", Font::bold(20), {}}}},
+        {"empty paragraph in a large font", {{"Uno", {}, {}}, {"\n\n", Font::system(30), {}}, {"Due", {}, {}}}},
+        {"sizes mixed on one line", {{"piccolo ", Font::system(10), {}}, {"grande", Font::bold(28), {}}}},
+        {"one font in two scopes", {{"Via ", Font::bold(14.6), {}}, {"Roma", Font::bold(15.2), 0xFF808080}}},
+        {"accents and punctuation", {{"L\u2019ufficio \u2013 \u201Cperch\u00E9\u201D 5 \u20AC\u2026", {}, {}}}},
+        {"tab", {{"Orari:\t9-13", {}, {}}}},
+        {"greek and cyrillic", {{"\u03A9\u03BC\u03AD\u03B3\u03B1 \u041F\u0440\u0438\u0432\u0435\u0442", {}, {}}}},
+        {"icon beside text", {{"\uF015", Font::fontAwesome(24), {}}, {" Casa", {}, {}}}},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::RichText text;
+        for (const Run& run : c.runs) text.runs.push_back({run.text, run.font, run.colour, {}});
+        auto own = platform::Label::create();
+        own->setFont(Font::system(17));
+        own->setMultiline(true);
+        own->setRichText(text);
+        own->sizeToFit();  // no width: the text's own size
+
+        auto placed = platform::Label::create();
+        app->home->rootPanel()->addView(placed, 0, 0, own->width() + 20, 10);
+        placed->setFont(Font::system(17));
+        placed->setMultiline(true);
+        placed->setRichText(text);
+        placed->sizeToFit();
+        EXPECT_EQ(placed->height(), own->height());
+    }
 }
 
 TEST(ViewsScreen, AViewThatIgnoresTouchesLetsThemThroughToTheViewBelow) {
