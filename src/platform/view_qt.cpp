@@ -19,8 +19,10 @@ namespace {
 // Marks the view of `holder` as holding an anchored child.
 void markAnchoredChild(const QWidget* holder);
 
-// Ties a widget to its wrapper: holds the wrapper while the widget sits in a
-// view tree, and the companion object (a custom view) as long as the widget lives.
+// Ties a widget to its wrapper: holds the wrapper, and the companion object (a
+// custom view) that keeps the wrapper in turn, while the widget sits in a view
+// tree. Out of every tree both are left to whoever still holds them, so a list
+// replaced by a new layout load is freed with its views.
 class ViewKeeper : public QObject {
 public:
     ViewKeeper(QWidget* widget, View* view) : QObject(widget), view(view) {
@@ -50,6 +52,7 @@ public:
         if (inTree && !strong && view) {
             strong = view->weak_from_this().lock();
         } else if (!inTree && strong) {
+            ObjectPtr lastCompanion = std::move(companion);
             std::shared_ptr<View> last = std::move(strong);  // may end the wrapper here
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/layout.h"
 #include "platform/webview.h"
 #include "screen/sample_app.h"
+#include "platform/runtime.h"
 #include "shell/customlistview.h"
 
 using platform::ObjectPtr;
@@ -172,6 +173,41 @@ TEST(LayoutsScreen, AListsBaseViewRaisesItsResizesToTheListObject) {
     EXPECT_EQ(list->asview()->width(), 375);
     EXPECT_EQ(list->sv->width(), 375);  // laid out again by its base_resize
     EXPECT_EQ(list->sv->height(), 500);
+}
+
+TEST(LayoutsScreen, AListReplacedByANewLoadIsFreedWithItsViews) {
+    auto app = sample::launchSample();
+    registerClasses();
+    Binder binder({"clv"});
+    auto holder = platform::Panel::create();
+    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
+    holder->loadLayout("layclv", binder);
+    std::weak_ptr<civora::customlistview> first =
+        std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    std::weak_ptr<platform::View> firstBase = first.lock()->asview();
+    first.lock()->addtextitem("riga", 1);
+
+    holder->removeAllViews();
+    holder->loadLayout("layclv", binder);
+    platform::Runtime::processEvents(50);
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(firstBase.expired());
+    ASSERT_TRUE(std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]));
+}
+
+TEST(LayoutsScreen, AListStillHeldByItsModuleOutlivesItsRemoval) {
+    auto app = sample::launchSample();
+    registerClasses();
+    Binder binder({"clv"});
+    auto holder = platform::Panel::create();
+    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
+    holder->loadLayout("layclv", binder);
+    auto list = std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    holder->removeAllViews();
+    platform::Runtime::processEvents(50);
+    list->addtextitem("riga", 1);
+    EXPECT_EQ(list->getsize(), 1);
+    EXPECT_EQ(list->getvalue(0), platform::Value(1));
 }
 
 TEST(LayoutsScreen, AnAnchoredViewMovedIntoAnotherPanelFollowsThatPanelsResizes) {
