@@ -159,51 +159,50 @@ TEST(LayoutsScreen, LoadingALayoutAgainRebindsTheGlobalAndTheOldViewIsGone) {
     EXPECT_EQ(holder->children(), std::vector<platform::ViewPtr>{second});
 }
 
+// A list loaded from layclv into a 320 x 400 panel on the sample app's home page.
+struct LoadedList {
+    LoadedList() {
+        registerClasses();
+        app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
+        holder->loadLayout("layclv", binder);
+    }
+    std::shared_ptr<civora::customlistview> list() {
+        return std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    }
+    decltype(sample::launchSample()) app = sample::launchSample();
+    Binder binder{{"clv"}};
+    platform::PanelPtr holder = platform::Panel::create();
+};
+
 TEST(LayoutsScreen, AListsBaseViewRaisesItsResizesToTheListObject) {
-    auto app = sample::launchSample();
-    registerClasses();
-    Binder binder({"clv"});
-    auto holder = platform::Panel::create();
-    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
-    holder->loadLayout("layclv", binder);
-    auto list = std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    LoadedList loaded;
+    auto list = loaded.list();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->asview()->width(), 320);  // anchored to both sides
-    holder->setLayout(0, 0, 375, 500);
+    loaded.holder->setLayout(0, 0, 375, 500);
     EXPECT_EQ(list->asview()->width(), 375);
     EXPECT_EQ(list->sv->width(), 375);  // laid out again by its base_resize
     EXPECT_EQ(list->sv->height(), 500);
 }
 
 TEST(LayoutsScreen, AListReplacedByANewLoadIsFreedWithItsViews) {
-    auto app = sample::launchSample();
-    registerClasses();
-    Binder binder({"clv"});
-    auto holder = platform::Panel::create();
-    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
-    holder->loadLayout("layclv", binder);
-    std::weak_ptr<civora::customlistview> first =
-        std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    LoadedList loaded;
+    std::weak_ptr<civora::customlistview> first = loaded.list();
     std::weak_ptr<platform::View> firstBase = first.lock()->asview();
     first.lock()->addtextitem("riga", 1);
 
-    holder->removeAllViews();
-    holder->loadLayout("layclv", binder);
+    loaded.holder->removeAllViews();
+    loaded.holder->loadLayout("layclv", loaded.binder);
     platform::Runtime::processEvents(50);
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(firstBase.expired());
-    ASSERT_TRUE(std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]));
+    ASSERT_TRUE(loaded.list());
 }
 
 TEST(LayoutsScreen, AListStillHeldByItsModuleOutlivesItsRemoval) {
-    auto app = sample::launchSample();
-    registerClasses();
-    Binder binder({"clv"});
-    auto holder = platform::Panel::create();
-    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
-    holder->loadLayout("layclv", binder);
-    auto list = std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
-    holder->removeAllViews();
+    LoadedList loaded;
+    auto list = loaded.list();
+    loaded.holder->removeAllViews();
     platform::Runtime::processEvents(50);
     list->addtextitem("riga", 1);
     EXPECT_EQ(list->getsize(), 1);
@@ -211,17 +210,12 @@ TEST(LayoutsScreen, AListStillHeldByItsModuleOutlivesItsRemoval) {
 }
 
 TEST(LayoutsScreen, AnAnchoredViewMovedIntoAnotherPanelFollowsThatPanelsResizes) {
-    auto app = sample::launchSample();
-    registerClasses();
-    Binder binder({"clv"});
-    auto holder = platform::Panel::create();
-    app->home->rootPanel()->addView(holder, 0, 0, 320, 400);
-    holder->loadLayout("layclv", binder);
-    auto list = std::dynamic_pointer_cast<civora::customlistview>(binder.bound["clv"]);
+    LoadedList loaded;
+    auto list = loaded.list();
     ASSERT_TRUE(list);
 
     auto other = platform::Panel::create();
-    app->home->rootPanel()->addView(other, 0, 0, 300, 400);
+    loaded.app->home->rootPanel()->addView(other, 0, 0, 300, 400);
     other->addView(list->asview(), 0, 0, 300, 400);
     other->setLayout(0, 0, 375, 500);
     EXPECT_EQ(list->asview()->width(), 375);
