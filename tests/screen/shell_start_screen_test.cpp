@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/driver.h"
 #include "shell_fixtures.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,13 +16,10 @@ class ShellStart : public ShellScreen {};
 TEST_F(ShellStart, FirstScreenIsTheHomePageLoadingUnderItsTitle) {
     const std::string home = fixture("home_ios.html", server);
     server.on(homePath, html(home, 1500));
-    // Started by hand: the harness would wait for the document before looking.
-    testsupport::TempDir data;
-    platform::setDeployment(testsupport::testDeployment(server, data.path()));
-    platform::clock::setTimeZone("Europe/Rome");
-    platform::clock::pin("2024-05-15T10:00");
-    platform::setUrlOpener(platform::recordingUrlOpener());
-    platform::launch(civora::Main::instance(), platform::LaunchOptions{375, 667, true});
+    // Looked at before the document arrives.
+    testsupport::AppOptions options;
+    options.settleAfterStart = false;
+    start(options);
 
     // Everything the start does is on screen before its first frame.
     platform::Value screen = platform::driver::dump();

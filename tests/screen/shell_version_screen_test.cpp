@@ -6,7 +6,6 @@
 #include "platform/driver.h"
 #include "platform/value.h"
 #include "shell_fixtures.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -97,13 +96,10 @@ TEST_F(VersionPrompt, IsAnsweredWhileTheHomePageStillLoads) {
     const std::string home = fixture("home_ios.html", server);
     server.on(homePath, html(home, 3000));
     server.on(versionPath, text("9.5\n"));
-    // Started by hand: the harness would wait for the document before looking.
-    testsupport::TempDir data;
-    platform::setDeployment(testsupport::testDeployment(server, data.path()));
-    platform::clock::setTimeZone("Europe/Rome");
-    platform::clock::pin("2024-05-15T10:00");
-    platform::setUrlOpener(platform::recordingUrlOpener());
-    platform::launch(civora::Main::instance(), platform::LaunchOptions{375, 667, true});
+    // Looked at before the document arrives.
+    testsupport::AppOptions options;
+    options.settleAfterStart = false;
+    start(options);
 
     ASSERT_TRUE(waitFor([] { return platform::driver::dump()["dialogs"].asList().size() == 1; }));
     ASSERT_TRUE(platform::driver::dump()["indicator"]["shown"].toBool());

@@ -67,7 +67,9 @@ AppHarness::AppHarness(const TestServer& server, std::shared_ptr<platform::Modul
     platform::clock::pin(options.now);
     platform::setUrlOpener(platform::recordingUrlOpener());
     platform::launch(main_, platform::LaunchOptions{options.width, options.height, true});
-    EXPECT_TRUE(waitIdle()) << "the application did not settle after its start";
+    if (options.settleAfterStart) {
+        EXPECT_TRUE(waitIdle()) << "the application did not settle after its start";
+    }
 }
 
 AppHarness::~AppHarness() {

@@ -27,6 +27,9 @@ struct AppOptions {
     std::string broker;  // the messaging broker's address (e.g. TestBroker::url()); empty: none
     // Last changes to the deployment settings before the start.
     std::function<void(platform::Deployment&)> adjustDeployment;
+    // Wait until the application is idle after its start; false looks at the
+    // screen before the first downloads complete.
+    bool settleAfterStart = true;
 };
 
 // Deployment settings with every service on the test server, under the
