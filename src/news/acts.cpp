@@ -6,7 +6,7 @@
 #include <string>
 
 #include "news/act_text.h"
-#include "news/service_answer.h"
+#include "shell/service_answer.h"
 #include "platform/deployment.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
@@ -18,10 +18,8 @@
 
 namespace civora {
 
-void Main::clearHome() {
-    home->rootPanel()->removeAllViews();
-    home->setTopRightButtons({});
-    // The acts page is gone: a load still running for it stops adding rows.
+void Main::storicoatti_chiudi() {
+    // A load still running for the acts page stops adding rows.
     attiList = nullptr;
     ++attiLoadGeneration;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "news/act_text.h"
-#include "news/service_answer.h"
+#include "shell/service_answer.h"
 #include "platform/deployment.h"
 #include "platform/error.h"
 #include "platform/http.h"

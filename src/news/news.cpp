@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "news/service_answer.h"
+#include "shell/service_answer.h"
 #include "shell/progress_guard.h"
 #include "platform/deployment.h"
 #include "platform/error.h"

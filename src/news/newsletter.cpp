@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/progress_guard.h"
-#include "news/service_answer.h"
+#include "shell/service_answer.h"
 #include "news/sorttype.h"
 #include "platform/deployment.h"
 #include "platform/error.h"

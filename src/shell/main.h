@@ -48,6 +48,10 @@ public:
     platform::Sub Home_BarButtonClick(platform::Value tag);  // the acts search waits for its dialog
     platform::Sub clv_ItemClick(platform::ObjectPtr sender, platform::Value index, platform::Value value);
     std::string storeUrl() const;
+    // Empties `home` for the next loader of main: removes its views and its
+    // top-right bar buttons (the acts search belongs to the acts page only)
+    // and ends the acts page, so a running acts load adds no more rows.
+    void clearHome();
 
     // --- home, disclaimer, web links, version check (shell/) ---
     platform::Sub CaricaHome();
@@ -74,10 +78,8 @@ public:
     platform::Sub StoricoAtti_Atto(platform::Map act);
     platform::Sub StoricoAtti_Cerca();  // the acts search dialog
     void secondpage_barbuttonclick(const platform::Value& tag);
-    // Empties `home` for the next loader of main: removes its views and its
-    // top-right bar buttons (the acts search belongs to the acts page only)
-    // and ends the acts page, so a running acts load adds no more rows.
-    void clearHome();
+    // Ends the acts page: a load still running for it adds no more rows.
+    void storicoatti_chiudi();
 
     // --- globals ---
     platform::ApplicationPtr app;

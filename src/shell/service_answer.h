@@ -1,5 +1,5 @@
 #pragma once
-// What the news loaders do with a finished download: take its body or tell
+// What loaders do with a finished download: take its body or tell
 // the user the connection failed, and read an answer that must be a JSON array.
 
 #include <optional>

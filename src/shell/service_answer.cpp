@@ -1,4 +1,4 @@
-#include "news/service_answer.h"
+#include "shell/service_answer.h"
 
 #include "platform/error.h"
 #include "platform/json.h"
