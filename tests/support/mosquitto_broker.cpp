@@ -146,7 +146,7 @@ void MosquittoBroker::stop() {
     pid_ = 0;
 }
 
-void MosquittoBroker::publish(const std::string& topic, const std::vector<std::string>& payloads) {
+void MosquittoBroker::publishInOrder(const std::string& topic, const std::vector<std::string>& payloads) {
     const std::string output = folder_.file("mosquitto_pub.out");
     const std::string messages = folder_.file("messages");
     std::vector<std::string> args = {"mosquitto_pub", "-h",     "127.0.0.1", "-p", std::to_string(port_), "-q", "0",

@@ -33,10 +33,11 @@ public:
     // "mqtt://127.0.0.1:<port>": the deployment's messagingBroker.
     std::string address() const;
 
-    // Publishes each payload on the topic, in this order, over one connection;
-    // returns when the broker has them. Throws std::runtime_error when mosquitto_pub fails.
-    void publish(const std::string& topic, const std::vector<std::string>& payloads);
-    void publish(const std::string& topic, const std::string& payload) { publish(topic, std::vector{payload}); }
+    // Publishes the payload on the topic; returns when the broker has it.
+    // Throws std::runtime_error when mosquitto_pub fails.
+    void publish(const std::string& topic, const std::string& payload) { publishInOrder(topic, {payload}); }
+    // The same for several payloads of one line each, in this order, over one connection.
+    void publishInOrder(const std::string& topic, const std::vector<std::string>& payloads);
 
     // Subscriptions to the topic that the broker has taken so far (one per SUBSCRIBE).
     int subscriptions(const std::string& topic) const;

@@ -238,7 +238,7 @@ TEST_F(MessagingWithBroker, SubscribedTopicMessagesArriveInOrderAsRemoteNotifica
     connectAndSubscribe();
     const std::size_t logFrom = platform::logLines().size();
     broker.publish("other_topic", R"({"alert":"not for us"})");
-    broker.publish("ios_general", {"not json", "[1,2]", R"({"alert":"Strada chiusa","aps":{"badge":1}})",
+    broker.publishInOrder("ios_general", {"not json", "[1,2]", R"({"alert":"Strada chiusa","aps":{"badge":1}})",
                                    R"({"alert":"Secondo"})"});
     ASSERT_TRUE(receiver.waitForNotifications(2));
 
