@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "broker_address.h"
 #include "dates.h"
 #include "error.h"
 #include "files.h"
@@ -98,6 +99,12 @@ Deployment Deployment::parse(const std::string& jsonText) {
     d.townLat = keys.number(centre, "townCentre", "lat");
     d.townLon = keys.number(centre, "townCentre", "lon");
     d.messagingBroker = keys.text("messagingBroker");
+    if (!d.messagingBroker.empty() && !parseBrokerAddress(d.messagingBroker))
+        throw DeploymentError(where + "the key \"messagingBroker\" must be mqtt://HOST:PORT or mqtts://HOST:PORT.");
+    d.messagingUser = keys.text("messagingUser", false);
+    d.messagingPassword = keys.text("messagingPassword", false);
+    if (!d.messagingPassword.empty() && d.messagingUser.empty())
+        throw DeploymentError(where + "the key \"messagingPassword\" needs \"messagingUser\".");
     d.documentsDir = keys.text("documentsDir", false);
     d.tempDir = keys.text("tempDir", false);
     std::string language = keys.text("language", false);

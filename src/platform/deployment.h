@@ -27,7 +27,9 @@ struct Deployment {
     std::string storeId;
     double townLat = 0;
     double townLon = 0;
-    std::string messagingBroker;   // may be empty: connecting then fails cleanly
+    std::string messagingBroker;   // "mqtt://HOST:PORT" or "mqtts://HOST:PORT"; may be empty: connecting then fails cleanly
+    std::string messagingUser;     // optional: the broker's user name
+    std::string messagingPassword; // optional, only with a user name; never logged
     std::string documentsDir;      // optional
     std::string tempDir;           // optional
     std::string language = "it";   // optional

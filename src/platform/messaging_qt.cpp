@@ -1,23 +1,22 @@
-// Analytics and the messaging client. The client talks HTTP to the
-// deployment's broker (the devserver plays it, see tools/devserver/README.md):
-//   GET  {broker}                   a connect attempt: any 2xx answer connects
-//   POST {broker}/subscribe?topic=T registers a subscription
-//   GET  {broker}/stream?topic=T    long-lived, while connected, one per
-//                                   subscribed topic: one JSON object per line
-// Each message arrives as a remote notification on the main module.
+// Analytics and the messaging client: MQTT 5 through libmosquitto. Each
+// connect attempt is a session whose network loop runs on a thread of its
+// own; the session reports to the main thread by posting, and the main thread
+// acts only on reports of the session that is still current, so a late report
+// of an ended connection does nothing. Messages are QoS 0 on a clean session:
+// what is published while the client is away is not kept for it.
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
-#include <QUrl>
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
-#include <map>
+#include <mutex>
+#include <thread>
 
 #include "application.h"
+#include "broker_address.h"
 #include "deployment.h"
 #include "http.h"
 #include "json.h"
@@ -33,40 +32,182 @@ bool analyticsConfigured = false;
 
 // The second attempt, which finds the connection open, comes this long after a successful one.
 constexpr int secondAttemptMs = 500;
+// Announced to the broker as the largest packet this client takes; a larger message is refused.
+constexpr int maxPacketBytes = 256 * 1024;
+// Without traffic for this long the client pings the broker; no answer by the next ping ends the connection.
+constexpr int keepAliveSeconds = 30;
+// How often the network loop wakes to look for a stop request.
+constexpr int loopWakeMs = 200;
 
-QNetworkAccessManager& network() {
-    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
+void initializeLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
-QNetworkRequest brokerRequest(const std::string& path, const std::string& topic = {}) {
-    std::string url = deployment().messagingBroker;
-    if (!url.empty() && url.back() == '/') url.pop_back();
-    url += path;
-    if (!topic.empty()) url += "?topic=" + encodeQueryValue(topic);
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    return request;
+// Posts to the main thread; after the runtime has ended there is nobody to tell.
+void toMainThread(std::function<void()> fn) {
+    try {
+        post(std::move(fn));
+    } catch (const std::exception&) {
+    }
 }
 
-int statusOf(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+// What a session reports; each runs on the main thread.
+struct SessionEvents {
+    std::function<void()> connected;
+    std::function<void(const std::string& reason)> failed;  // the attempt did not connect
+    std::function<void(const std::string& reason)> lost;    // an open connection ended
+    std::function<void(const std::string& payload)> message;
+    std::function<void(const std::string& text)> note;      // for the log
+};
 
-bool succeeded(QNetworkReply* reply) {
-    const int status = statusOf(reply);
-    return reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
-}
+// One connect attempt and, when it succeeds, the connection it opens.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(const BrokerAddress& address, SessionEvents events) : address_(address), events_(std::move(events)) {}
+    ~Session() {
+        if (client_) mosquitto_destroy(client_);
+        if (properties_) mosquitto_property_free_all(&properties_);
+    }
 
-std::string failureOf(QNetworkReply* reply) {
-    const int status = statusOf(reply);
-    if (status != 0 && (status < 200 || status > 299)) return "status code: " + std::to_string(status);
-    return reply->errorString().toStdString();
-}
+    // Sets the client up and starts its thread; the reason when that cannot be done.
+    std::string start(const std::string& user, const std::string& password) {
+        initializeLibrary();
+        client_ = mosquitto_new(nullptr, true, this);  // a fresh client id, a clean session
+        if (!client_) return "cannot create the client";
+        mosquitto_threaded_set(client_, true);
+        mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+        if (address_.tls && mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1) != MOSQ_ERR_SUCCESS)
+            return "TLS is not available";
+        if (!user.empty() &&
+            mosquitto_username_pw_set(client_, user.c_str(), password.empty() ? nullptr : password.c_str()) !=
+                MOSQ_ERR_SUCCESS)
+            return "the user name cannot be used";
+        if (mosquitto_property_add_int32(&properties_, MQTT_PROP_MAXIMUM_PACKET_SIZE, maxPacketBytes) !=
+            MOSQ_ERR_SUCCESS)
+            return "cannot announce the packet limit";
+        mosquitto_connect_v5_callback_set(client_, onConnect);
+        mosquitto_message_v5_callback_set(client_, onMessage);
+        mosquitto_subscribe_v5_callback_set(client_, onSubscribe);
+        std::thread([self = shared_from_this()] { self->run(); }).detach();
+        return {};
+    }
 
-void deliver(const std::string& line) {
+    // Ends the session without any further report; the thread closes the connection and ends.
+    void stop() {
+        stopping_ = true;
+        std::lock_guard lock(mutex_);
+        if (looping_) mosquitto_disconnect_v5(client_, MQTT_RC_NORMAL_DISCONNECTION, nullptr);  // wakes the loop
+    }
+
+    // Asks the broker for the topic's messages; the open connection is the loop's.
+    void subscribe(const std::string& topic) {
+        std::lock_guard lock(mutex_);
+        if (!looping_) return;
+        const int rc = mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), 0, 0, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS)
+            report([events = events_, topic, rc] {
+                events.note("Messaging: subscription to " + topic + " failed (" + mosquitto_strerror(rc) + ")");
+            });
+    }
+
+private:
+    enum class Phase { connecting, connected, over };
+
+    // The session's thread: connects (name lookup and TCP connection block
+    // here, not on the main thread), then runs the network loop until the
+    // connection ends or the session is stopped.
+    void run() {
+        const auto answerDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(HttpJob::timeoutMs());
+        int rc = mosquitto_connect_bind_v5(client_, address_.host.c_str(), address_.port, keepAliveSeconds, nullptr,
+                                           properties_);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            end(mosquitto_strerror(rc));
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            looping_ = !stopping_;
+        }
+        while (looping_ && !stopping_ && phase_ != Phase::over) {
+            rc = mosquitto_loop(client_, loopWakeMs, 1);
+            if (rc != MOSQ_ERR_SUCCESS) {
+                end(mosquitto_strerror(rc));
+            } else if (phase_ == Phase::connecting && std::chrono::steady_clock::now() > answerDeadline) {
+                end("no answer from the broker");
+            }
+        }
+        if (stopping_) {
+            // Says goodbye to the broker: the DISCONNECT goes out on the next turns of the loop.
+            mosquitto_disconnect_v5(client_, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+            for (int turn = 0; turn < 5 && mosquitto_loop(client_, loopWakeMs / 4, 1) == MOSQ_ERR_SUCCESS; ++turn) {
+            }
+        }
+        std::lock_guard lock(mutex_);
+        looping_ = false;
+    }
+
+    // The attempt or the connection is over: reports it once, unless stopped.
+    void end(const std::string& reason) {
+        const Phase was = phase_.exchange(Phase::over);
+        if (was == Phase::over || stopping_) return;
+        if (was == Phase::connecting)
+            report([events = events_, reason] { events.failed(reason); });
+        else
+            report([events = events_, reason] { events.lost(reason); });
+    }
+
+    void report(std::function<void()> fn) {
+        toMainThread([self = shared_from_this(), fn = std::move(fn)] {
+            if (!self->stopping_) fn();
+        });
+    }
+
+    static void onConnect(mosquitto*, void* context, int rc, int, const mosquitto_property*) {
+        auto* session = static_cast<Session*>(context);
+        if (rc != 0) {
+            session->end(std::string("the broker refused the connection: ") + mosquitto_reason_string(rc));
+            return;
+        }
+        Phase expected = Phase::connecting;
+        if (session->phase_.compare_exchange_strong(expected, Phase::connected))
+            session->report([events = session->events_] { events.connected(); });
+    }
+
+    static void onMessage(mosquitto*, void* context, const mosquitto_message* message, const mosquitto_property*) {
+        auto* session = static_cast<Session*>(context);
+        if (message->payloadlen > maxPacketBytes || message->payloadlen < 0) {
+            session->report([events = session->events_, size = message->payloadlen] {
+                events.note("Messaging: a message of " + std::to_string(size) + " bytes was refused (over " +
+                            std::to_string(maxPacketBytes) + ")");
+            });
+            return;
+        }
+        std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
+        session->report([events = session->events_, payload = std::move(payload)] { events.message(payload); });
+    }
+
+    static void onSubscribe(mosquitto*, void* context, int, int count, const int* granted, const mosquitto_property*) {
+        auto* session = static_cast<Session*>(context);
+        if (std::any_of(granted, granted + count, [](int qos) { return qos >= 0x80; }))
+            session->report([events = session->events_] { events.note("Messaging: the broker refused a subscription"); });
+    }
+
+    const BrokerAddress address_;
+    const SessionEvents events_;
+    mosquitto* client_ = nullptr;
+    mosquitto_property* properties_ = nullptr;
+    std::atomic<bool> stopping_{false};
+    std::atomic<Phase> phase_{Phase::connecting};
+    std::mutex mutex_;            // guards the main thread's calls on the client against the loop's end
+    std::atomic<bool> looping_{false};  // the network loop runs: the main thread may subscribe
+};
+
+// A message's payload becomes the remote notification's dictionary when it is a JSON object.
+void deliver(const std::string& payload) {
     Value message;
     try {
-        message = parseJson(line);
+        message = parseJson(payload);
     } catch (const std::exception& e) {
         log(std::string("Messaging: unreadable message: ") + e.what());
         return;
@@ -77,87 +218,6 @@ void deliver(const std::string& line) {
     }
     deliverRemoteNotification(message.asMap());
 }
-
-// One topic's long-lived stream. It has a network manager of its own because
-// deleting the manager is what really closes the connection (an aborted reply
-// leaves Qt draining the socket).
-class TopicStream {
-public:
-    using Ended = std::function<void(TopicStream*, const std::string& why)>;
-    // `ended` runs once, when the stream fails or the broker ends it.
-    TopicStream(std::string topic, Ended ended)
-        : topic_(std::move(topic)), ended_(std::move(ended)), network_(new QNetworkAccessManager()) {
-        reply_ = network_->get(brokerRequest("/stream", topic_));
-        QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, [this] { onAnswer(); });
-        QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] {
-            if (onAnswer()) readMessages();
-        });
-        QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { onFinished(); });
-        answerTimeout_.setSingleShot(true);
-        QObject::connect(&answerTimeout_, &QTimer::timeout, [this] {
-            if (!answered_) end("no answer from the broker");
-        });
-        answerTimeout_.start(HttpJob::timeoutMs());
-    }
-
-    ~TopicStream() {
-        if (reply_) {
-            reply_->disconnect();
-            reply_->abort();
-            reply_->deleteLater();
-        }
-        network_->deleteLater();
-    }
-
-private:
-    // True once the broker has answered 2xx; a refusal ends the stream.
-    bool onAnswer() {
-        if (answered_) return true;
-        const int status = statusOf(reply_);
-        if (status == 0) return false;  // the status line has not arrived yet
-        answered_ = true;
-        answerTimeout_.stop();
-        if (status < 200 || status > 299) {
-            end("status code: " + std::to_string(status));
-            return false;
-        }
-        return true;
-    }
-
-    void onFinished() {
-        if (!answered_) {
-            end(failureOf(reply_));
-            return;
-        }
-        readMessages();
-        end("closed by the broker");
-    }
-
-    void readMessages() {
-        pending_ += reply_->readAll().toStdString();
-        std::size_t end;
-        while ((end = pending_.find('\n')) != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // the broker's keep-alive
-            deliver(line);
-        }
-    }
-
-    void end(const std::string& reason) {
-        reply_->disconnect();
-        answerTimeout_.stop();
-        ended_(this, "Messaging: the stream of " + topic_ + " ended (" + reason + ")");
-    }
-
-    std::string topic_;
-    Ended ended_;
-    QNetworkAccessManager* network_;
-    QPointer<QNetworkReply> reply_;
-    QTimer answerTimeout_;
-    bool answered_ = false;
-    std::string pending_;  // bytes of a line not yet complete
-};
 
 }  // namespace
 
@@ -170,21 +230,14 @@ struct Messaging::Impl {
     Module* moduleRaw = nullptr;
     bool moduleShared = false;
     std::string prefix;
-    std::vector<std::string> topics;  // subscribed so far, kept across reconnects
-    std::map<std::string, std::unique_ptr<TopicStream>> streams;
-    QPointer<QNetworkReply> attempt;  // a connect attempt waiting for the broker
-    QTimer attemptTimeout;
+    std::vector<std::string> topics;  // subscribed so far, subscribed again on each connection
+    std::shared_ptr<Session> session;  // the attempt under way or the open connection
     bool connected = false;
-    int generation = 0;  // bumped by disconnect: later callbacks of an older connection do nothing
-    // Callbacks that may outlive the client hold a weak reference to this.
+    int generation = 0;  // bumped when a connection ends: its pending second attempt reports nothing
+    // Reports that may outlive the client hold a weak reference to this.
     std::shared_ptr<Impl*> alive = std::make_shared<Impl*>(this);
 
-    explicit Impl(Messaging& m) : owner(m) {
-        attemptTimeout.setSingleShot(true);
-        QObject::connect(&attemptTimeout, &QTimer::timeout, [this] {
-            if (attempt) attemptDone(false, "no answer from the broker");
-        });
-    }
+    explicit Impl(Messaging& m) : owner(m) {}
     ~Impl() { reset(); }
 
     void raiseConnected() {
@@ -203,35 +256,44 @@ struct Messaging::Impl {
         raiseConnected();
     }
 
-    void startAttempt() {
-        QNetworkReply* reply = network().get(brokerRequest(""));
-        attempt = reply;
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-            if (attempt != reply) return;
-            attemptDone(succeeded(reply), failureOf(reply));
-        });
-        attemptTimeout.start(HttpJob::timeoutMs());
+    void startSession(const BrokerAddress& address) {
+        SessionEvents events;
+        std::weak_ptr<Impl*> weak = alive;
+        auto current = std::make_shared<const Session*>(nullptr);
+        // Each report acts only while its session is the current one.
+        auto when = [weak, current](std::function<void(Impl&)> fn) {
+            auto self = weak.lock();
+            if (self && (*self)->session.get() == *current) fn(**self);
+        };
+        events.connected = [when] { when([](Impl& impl) { impl.onConnected(); }); };
+        events.failed = [when](const std::string& reason) {
+            when([reason](Impl& impl) {
+                impl.session.reset();
+                impl.fail(reason);
+            });
+        };
+        events.lost = [when](const std::string& reason) {
+            when([reason](Impl& impl) {
+                log("Messaging: connection lost (" + reason + ")");
+                impl.reset();
+            });
+        };
+        events.message = [when](const std::string& payload) { when([payload](Impl&) { deliver(payload); }); };
+        events.note = [when](const std::string& text) { when([text](Impl&) { log(text); }); };
+
+        session = std::make_shared<Session>(address, std::move(events));
+        *current = session.get();
+        const std::string problem = session->start(deployment().messagingUser, deployment().messagingPassword);
+        if (!problem.empty()) {
+            session->stop();
+            session.reset();
+            fail(problem);
+        }
     }
 
-    // Ends the connect attempt under way, if any: its reply and timeout report nothing more.
-    void dropAttempt() {
-        attemptTimeout.stop();
-        if (attempt) {
-            attempt->disconnect();
-            attempt->abort();
-            attempt->deleteLater();
-        }
-        attempt = nullptr;
-    }
-
-    void attemptDone(bool ok, const std::string& reason) {
-        dropAttempt();
-        if (!ok) {
-            fail(reason);
-            return;
-        }
+    void onConnected() {
         connected = true;
-        for (const std::string& topic : topics) openStream(topic);
+        for (const std::string& topic : topics) session->subscribe(topic);
         const int at = generation;
         std::weak_ptr<Impl*> weak = alive;
         postDelayed(secondAttemptMs, [weak, at] {
@@ -241,44 +303,10 @@ struct Messaging::Impl {
         });
     }
 
-    void openStream(const std::string& topic) {
-        if (streams.count(topic)) return;
-        std::weak_ptr<Impl*> weak = alive;
-        const int at = generation;
-        auto stream = std::make_unique<TopicStream>(topic, [weak, at, topic](TopicStream* ended, const std::string& why) {
-            log(why);
-            // Dropped on the next turn: the stream is still inside its own signal.
-            QTimer::singleShot(0, QCoreApplication::instance(), [weak, at, topic, ended] {
-                auto self = weak.lock();
-                if (!self || (*self)->generation != at) return;
-                auto it = (*self)->streams.find(topic);
-                if (it != (*self)->streams.end() && it->second.get() == ended) (*self)->streams.erase(it);
-            });
-        });
-        streams[topic] = std::move(stream);
-    }
-
-    void subscribe(const std::string& topic) {
-        QNetworkRequest request = brokerRequest("/subscribe", topic);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply = network().post(request, QByteArray("{}"));
-        std::weak_ptr<Impl*> weak = alive;
-        const int at = generation;
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, weak, at, topic] {
-            reply->deleteLater();
-            if (!succeeded(reply)) {
-                log("Messaging: subscription to " + topic + " failed (" + failureOf(reply) + ")");
-                return;
-            }
-            auto self = weak.lock();
-            if (self && (*self)->generation == at && (*self)->connected) (*self)->openStream(topic);
-        });
-    }
-
     void reset() {
         ++generation;
-        dropAttempt();
-        streams.clear();
+        if (session) session->stop();
+        session.reset();
         connected = false;
     }
 };
@@ -298,7 +326,7 @@ void Messaging::connect() {
         impl_->raiseConnected();  // this attempt finds the connection already open
         return;
     }
-    if (impl_->attempt) return;  // the attempt under way reports for both
+    if (impl_->session) return;  // the attempt under way reports for both
     if (!Analytics::configured()) {
         impl_->fail("the service is not configured");
         return;
@@ -307,7 +335,12 @@ void Messaging::connect() {
         impl_->fail("no broker configured");
         return;
     }
-    impl_->startAttempt();
+    const auto address = parseBrokerAddress(deployment().messagingBroker);
+    if (!address) {
+        impl_->fail("the broker address is not mqtt://HOST:PORT or mqtts://HOST:PORT");
+        return;
+    }
+    impl_->startSession(*address);
 }
 
 void Messaging::disconnect() { impl_->reset(); }
@@ -315,8 +348,7 @@ void Messaging::disconnect() { impl_->reset(); }
 void Messaging::subscribeToTopic(const std::string& topic) {
     if (std::find(impl_->topics.begin(), impl_->topics.end(), topic) == impl_->topics.end())
         impl_->topics.push_back(topic);
-    if (deployment().messagingBroker.empty()) return;
-    impl_->subscribe(topic);
+    if (impl_->connected) impl_->session->subscribe(topic);
 }
 
 bool Messaging::connected() const { return impl_->connected; }

@@ -24,7 +24,7 @@ struct AppOptions {
     std::string timeZone = "Europe/Rome";
     int width = 375;
     int height = 667;
-    std::string broker;  // the messaging broker's address (e.g. TestBroker::url()); empty: none
+    std::string broker;  // the messaging broker's address (e.g. MosquittoBroker::address()); empty: none
     // Last changes to the deployment settings before the start.
     std::function<void(platform::Deployment&)> adjustDeployment;
     // Wait until the application is idle after its start; false looks at the

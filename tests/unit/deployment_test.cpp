@@ -67,6 +67,8 @@ TEST(Deployment, WrongValuesAreNamed) {
         {"graphToken", 12, "the key \"graphToken\" must be a text."},
         {"repoOwner", "", "the key \"repoOwner\" must not be empty."},
         {"townCentre", "42,12", "the key \"townCentre\" must be an object."},
+        {"messagingBroker", "http://host/broker", "the key \"messagingBroker\" must be mqtt://HOST:PORT or mqtts://HOST:PORT."},
+        {"messagingPassword", "segreta", "the key \"messagingPassword\" needs \"messagingUser\"."},
     };
     for (const auto& c : cases) {
         platform::Map m = fixtureMap();

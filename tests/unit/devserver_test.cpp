@@ -1,18 +1,13 @@
 // The devserver as the app meets it: started as a process on a free port,
 // asked over HTTP for what the app's features read.
 
-#include <sys/wait.h>
-
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -215,68 +210,12 @@ TEST_F(DevserverOnDemo, PathsLeadingOutOfTheDataFolderAreRefused) {
     }
 }
 
-TEST_F(DevserverOnDemo, BrokerDeliversASentMessageToEveryStreamOfItsTopic) {
-    const auto subscribed = client.Post("/broker/subscribe?topic=ios_general", "", "text/plain");
-    ASSERT_TRUE(subscribed);
-    EXPECT_EQ(subscribed->status, 200);
-
-    // Each stream reads until its first line arrives or its connection ends.
-    struct Reader {
-        std::string topic;
-        std::string received;
-        std::thread thread;
-    };
-    std::vector<std::unique_ptr<Reader>> readers;
-    for (const char* topic : {"ios_general", "ios_general", "altro"}) {
-        auto reader = std::make_unique<Reader>();
-        reader->topic = topic;
-        reader->thread = std::thread([port = server.port(), r = reader.get()] {
-            httplib::Client streamClient("127.0.0.1", port);
-            streamClient.set_read_timeout(20, 0);
-            streamClient.Get("/broker/stream?topic=" + r->topic, [r](const char* data, size_t length) {
-                r->received.append(data, length);
-                return r->received.find('\n') == std::string::npos;
-            });
-        });
-        readers.push_back(std::move(reader));
-    }
-    // Waits until the broker reports all three streams open.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto state = client.Get("/broker");
-        if (state && json::parse(state->body)["streams"] == json{{"altro", 1}, {"ios_general", 2}})
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-
-    const auto notJson = client.Post("/broker/send?topic=ios_general", "ciao", "text/plain");
-    ASSERT_TRUE(notJson);
-    EXPECT_EQ(notJson->status, 400);
-    const auto noTopic = client.Post("/broker/send", R"({"alert":"x"})", "application/json");
-    ASSERT_TRUE(noTopic);
-    EXPECT_EQ(noTopic->status, 400);
-
-    const auto sent =
-        client.Post("/broker/send?topic=ios_general", R"({"alert": "Strade chiuse per neve", "n": 1})", "application/json");
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(json::parse(sent->body), json({{"topic", "ios_general"}, {"delivered", 2}}));
-
-    readers[0]->thread.join();
-    readers[1]->thread.join();
-    server.stop();  // ends the stream of the other topic
-    readers[2]->thread.join();
-    EXPECT_EQ(readers[0]->received, "{\"alert\":\"Strade chiuse per neve\",\"n\":1}\n");
-    EXPECT_EQ(readers[1]->received, readers[0]->received);
-    EXPECT_EQ(readers[2]->received, "");
-    EXPECT_TRUE(WIFEXITED(server.exitStatus()) && WEXITSTATUS(server.exitStatus()) == 0);
-}
-
 TEST_F(DevserverOnDemo, WrittenDeploymentPointsAtThePortAndTheLogHidesTokens) {
     const json deployment = json::parse(readFile(server.deploymentFile()));
     const json demo = json::parse(readFile(kDemo / "deployment.json"));
     const std::string authority = "127.0.0.1:" + std::to_string(server.port());
     EXPECT_EQ(deployment["rawFilesBase"], "http://" + authority + "/raw/");
-    EXPECT_EQ(deployment["messagingBroker"], "http://" + authority + "/broker");
+    EXPECT_EQ(deployment["messagingBroker"], demo["messagingBroker"]) << "the broker is not the devserver's";
     EXPECT_EQ(deployment["municipalityWebHost"], authority);
     EXPECT_EQ(deployment["graphToken"], demo["graphToken"]);
     EXPECT_EQ(deployment.dump().find("127.0.0.1:8080"), std::string::npos);

@@ -1,6 +1,7 @@
-// The messaging client against a local broker: when `fcmconnected` comes
-// after a failed and a successful connect, subscriptions, and messages
-// arriving as the main module's remote-notification event.
+// The messaging client against a private Mosquitto broker: when
+// `fcmconnected` comes after a failed and a successful connect, subscriptions,
+// messages arriving as the main module's remote-notification event, the
+// packet limit, the broker's login, and a broker that goes away.
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,17 @@
 
 #include "platform/app_state.h"
 #include "platform/application.h"
+#include "platform/broker_address.h"
 #include "platform/deployment.h"
 #include "platform/log.h"
 #include "platform/messaging.h"
 #include "platform/runtime.h"
-#include "support/test_broker.h"
+#include "support/mosquitto_broker.h"
 #include "support/test_server.h"
 
 using platform::Call;
 using platform::Value;
+using testsupport::MosquittoBroker;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -40,15 +43,26 @@ struct Receiver {
         platform::app_state::setMainModule(module);
     }
 
-    // Runs the loop until the first `fm_fcmconnected` (10 s at most).
-    bool waitForReport() {
-        return platform::Runtime::runUntil([&] { return connectedEvents > 0; }, 10000);
+    // Runs the loop until `fm_fcmconnected` has come `count` times in all (10 s at most).
+    bool waitForReport(int count = 1) {
+        return platform::Runtime::runUntil([&] { return connectedEvents >= count; }, 10000);
+    }
+    // Runs the loop until `count` notifications have come (10 s at most).
+    bool waitForNotifications(std::size_t count) {
+        return platform::Runtime::runUntil([&] { return notifications.size() >= count; }, 10000);
+    }
+    std::vector<std::string> alerts() const {
+        std::vector<std::string> texts;
+        for (const auto& n : notifications) texts.push_back(n[0]["alert"].toText());
+        return texts;
     }
 };
 
-void useBroker(const std::string& url) {
+void useBroker(const std::string& address, const std::string& user = {}, const std::string& password = {}) {
     platform::Deployment d;
-    d.messagingBroker = url;
+    d.messagingBroker = address;
+    d.messagingUser = user;
+    d.messagingPassword = password;
     platform::setDeployment(d);
 }
 
@@ -59,72 +73,142 @@ platform::MessagingPtr newClient(Receiver& receiver) {
     return fm;
 }
 
-bool logHas(const std::string& text) {
-    for (const auto& line : platform::logLines())
-        if (line.find(text) != std::string::npos) return true;
-    return false;
+// The log lines written since `from` (an index into the log).
+std::string logSince(std::size_t from) {
+    std::string text;
+    const auto& lines = platform::logLines();
+    for (std::size_t i = from; i < lines.size(); ++i) text += lines[i] + "\n";
+    return text;
 }
 
-// A client for the receiver, and a local broker that accepts it.
+// A client for the receiver, and a private broker that accepts it.
 class MessagingWithBroker : public ::testing::Test {
 protected:
     MessagingWithBroker() {
-        useBroker(broker.url());
+        useBroker(broker.address());
         fm = newClient(receiver);
     }
     // Runs the loop until the client holds a connection (10 s at most).
     bool waitForConnection() {
         return platform::Runtime::runUntil([&] { return fm->connected(); }, 10000);
     }
-    // Runs the loop until the broker holds one open stream of `topic` (10 s at most).
-    bool waitForStream(const std::string& topic) {
-        return platform::Runtime::runUntil([&] { return broker.openStreams(topic) == 1; }, 10000);
+    // Runs the loop until the broker has taken `count` subscriptions to the topic in all (10 s at most).
+    bool waitForSubscriptions(const std::string& topic, int count) {
+        return platform::Runtime::runUntil([&] { return broker.subscriptions(topic) >= count; }, 10000);
+    }
+    // Connects, waits for the report and subscribes to "ios_general"; the broker has the subscription.
+    void connectAndSubscribe() {
+        const int reports = receiver.connectedEvents;
+        const int subscribed = broker.subscriptions("ios_general");
+        fm->connect();
+        ASSERT_TRUE(receiver.waitForReport(reports + 1));
+        ASSERT_TRUE(fm->connected());
+        fm->subscribeToTopic("ios_general");
+        ASSERT_TRUE(waitForSubscriptions("ios_general", subscribed + 1));
     }
 
     Receiver receiver;
-    testsupport::TestBroker broker;
+    MosquittoBroker broker;
     platform::MessagingPtr fm;
 };
 
 }  // namespace
 
+TEST(BrokerAddress, ReadsTheSchemeHostAndPort) {
+    struct Case {
+        const char* text;
+        bool valid;
+        bool tls;
+        const char* host;
+        int port;
+    };
+    for (const Case& c : {
+             Case{"mqtt://127.0.0.1:1883", true, false, "127.0.0.1", 1883},
+             Case{"mqtts://push.orvenzo.example:8883", true, true, "push.orvenzo.example", 8883},
+             Case{"mqtt://[::1]:1883", true, false, "::1", 1883},
+             Case{"mqtt://host:65535", true, false, "host", 65535},
+             Case{"http://127.0.0.1:8080/broker", false, false, "", 0},
+             Case{"mqtt://127.0.0.1", false, false, "", 0},
+             Case{"mqtt://:1883", false, false, "", 0},
+             Case{"mqtt://host:0", false, false, "", 0},
+             Case{"mqtt://host:65536", false, false, "", 0},
+             Case{"mqtt://host:1883/", false, false, "", 0},
+             Case{"mqtt://user:secret@host:1883", false, false, "", 0},
+             Case{"mqtt://host:18 83", false, false, "", 0},
+             Case{"MQTT://host:1883", false, false, "", 0},
+         }) {
+        SCOPED_TRACE(c.text);
+        const auto address = platform::parseBrokerAddress(c.text);
+        ASSERT_EQ(address.has_value(), c.valid);
+        if (!c.valid) continue;
+        EXPECT_EQ(address->tls, c.tls);
+        EXPECT_EQ(address->host, c.host);
+        EXPECT_EQ(address->port, c.port);
+    }
+}
+
 TEST(Messaging, WithoutBrokerReportsAtOnceInsideConnect) {
     Receiver receiver;
     useBroker("");
     auto fm = newClient(receiver);
+    const std::size_t logFrom = platform::logLines().size();
     fm->connect();
     EXPECT_EQ(receiver.connectedEvents, 1);
     EXPECT_FALSE(fm->connected());
-    EXPECT_TRUE(logHas("no broker configured"));
+    EXPECT_NE(logSince(logFrom).find("no broker configured"), std::string::npos);
     platform::Runtime::processEvents(700);
     EXPECT_EQ(receiver.connectedEvents, 1) << "a failed attempt reports once";
 }
 
 TEST(Messaging, FailedAttemptReportsOnceWithoutTheSecondAttempt) {
+    MosquittoBroker open;
+    MosquittoBroker guarded(MosquittoBroker::Login{"comune", "Orvenzo-2026"});
+    const std::string closedPort = "mqtt://127.0.0.1:" + std::to_string(testsupport::TestServer().port());
     struct Case {
         const char* what;
-        int status;  // 0: nobody listens at the address
+        std::string address;
+        std::string user;
+        std::string password;
+        const char* logged;
     };
-    for (const Case& c : {Case{"broker refuses", 503}, Case{"nobody listens", 0}}) {
+    const Case cases[] = {
+        {"nobody listens", closedPort, "", "", "Messaging: connection failed ("},
+        {"no login", guarded.address(), "", "", "refused the connection"},
+        {"a wrong password", guarded.address(), "comune", "sbagliata", "refused the connection"},
+        {"TLS to a plain listener", "mqtts://127.0.0.1:" + open.address().substr(open.address().rfind(':') + 1), "", "",
+         "Messaging: connection failed ("},
+        {"not an MQTT address", "http://127.0.0.1:8080/broker", "", "",
+         "the broker address is not mqtt://HOST:PORT or mqtts://HOST:PORT"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Receiver receiver;
-        testsupport::TestBroker broker;
-        std::string url = broker.url();
-        if (c.status == 0) {
-            // A port that was just free: connection refused.
-            testsupport::TestServer probe;
-            url = probe.url("");
-        } else {
-            broker.refuse(c.status);
-        }
-        useBroker(url);
+        useBroker(c.address, c.user, c.password);
         auto fm = newClient(receiver);
+        const std::size_t logFrom = platform::logLines().size();
         fm->connect();
         ASSERT_TRUE(receiver.waitForReport());
         EXPECT_FALSE(fm->connected());
         platform::Runtime::processEvents(700);
         EXPECT_EQ(receiver.connectedEvents, 1);
+        const std::string log = logSince(logFrom);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.password.empty() ? "\x01" : c.password), std::string::npos) << "the password is logged";
     }
+    EXPECT_EQ(open.connectedClients(), 0);
+}
+
+TEST(Messaging, TheLoginOfTheDeploymentOpensAGuardedBroker) {
+    MosquittoBroker guarded(MosquittoBroker::Login{"comune", "Orvenzo-2026"});
+    Receiver receiver;
+    useBroker(guarded.address(), "comune", "Orvenzo-2026");
+    auto fm = newClient(receiver);
+    const std::size_t logFrom = platform::logLines().size();
+    fm->connect();
+    ASSERT_TRUE(receiver.waitForReport());
+    EXPECT_TRUE(fm->connected());
+    EXPECT_EQ(guarded.connectedClients(), 1);
+    EXPECT_EQ(logSince(logFrom).find("Orvenzo-2026"), std::string::npos);
 }
 
 TEST_F(MessagingWithBroker, SuccessReportsAfterTheSecondAttemptHalfASecondLater) {
@@ -135,6 +219,7 @@ TEST_F(MessagingWithBroker, SuccessReportsAfterTheSecondAttemptHalfASecondLater)
     ASSERT_TRUE(receiver.waitForReport());
     EXPECT_GE(receiver.firstConnectedAt - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(fm->connected());
+    EXPECT_EQ(broker.connectedClients(), 1);
     platform::Runtime::processEvents(700);
     EXPECT_EQ(receiver.connectedEvents, 1);
 }
@@ -144,23 +229,18 @@ TEST_F(MessagingWithBroker, DisconnectBeforeTheSecondAttemptReportsNothing) {
     ASSERT_TRUE(waitForConnection());
     fm->disconnect();
     EXPECT_FALSE(fm->connected());
+    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.connectedClients() == 0; }, 10000));
     platform::Runtime::processEvents(800);
     EXPECT_EQ(receiver.connectedEvents, 0);
 }
 
-TEST_F(MessagingWithBroker, SubscribedTopicMessagesArriveAsRemoteNotifications) {
-    fm->connect();
-    ASSERT_TRUE(receiver.waitForReport());
-    fm->subscribeToTopic("ios_general");
-    ASSERT_TRUE(waitForStream("ios_general"));
-    EXPECT_EQ(broker.subscriptions(), std::vector<std::string>{"ios_general"});
-
-    broker.send("other_topic", R"({"alert":"not for us"})");
-    broker.send("ios_general", "not json");
-    broker.send("ios_general", R"({"alert":"Strada chiusa","aps":{"badge":1}})");
-    broker.send("ios_general", R"({"alert":"Secondo"})");
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.notifications.size() >= 2; }, 10000));
-    platform::Runtime::processEvents(300);
+TEST_F(MessagingWithBroker, SubscribedTopicMessagesArriveInOrderAsRemoteNotifications) {
+    connectAndSubscribe();
+    const std::size_t logFrom = platform::logLines().size();
+    broker.publish("other_topic", R"({"alert":"not for us"})");
+    broker.publishInOrder("ios_general", {"not json", "[1,2]", R"({"alert":"Strada chiusa","aps":{"badge":1}})",
+                                   R"({"alert":"Secondo"})"});
+    ASSERT_TRUE(receiver.waitForNotifications(2));
 
     ASSERT_EQ(receiver.notifications.size(), 2u);
     const auto& first = receiver.notifications[0];
@@ -170,24 +250,54 @@ TEST_F(MessagingWithBroker, SubscribedTopicMessagesArriveAsRemoteNotifications) 
     auto handler = first[1].as<platform::CompletionHandler>();
     ASSERT_TRUE(handler);
     EXPECT_FALSE(handler->completed());
-    EXPECT_EQ(receiver.notifications[1][0]["alert"].toText(), "Secondo");
-    EXPECT_TRUE(logHas("Messaging: unreadable message"));
+    EXPECT_EQ(receiver.alerts(), (std::vector<std::string>{"Strada chiusa", "Secondo"}));
+    const std::string log = logSince(logFrom);
+    EXPECT_NE(log.find("Messaging: unreadable message"), std::string::npos) << log;
+    EXPECT_NE(log.find("Messaging: a message that is not a JSON object was ignored"), std::string::npos) << log;
 }
 
-TEST_F(MessagingWithBroker, BackgroundClosesTheStreamsAndForegroundReopensThem) {
-    fm->connect();
-    ASSERT_TRUE(waitForConnection());
-    fm->subscribeToTopic("ios_general");
-    ASSERT_TRUE(waitForStream("ios_general"));
+TEST_F(MessagingWithBroker, AMessageOverThePacketLimitNeverArrives) {
+    connectAndSubscribe();
+    const std::string tooLarge = R"({"alert":")" + std::string(300 * 1024, 'x') + R"("})";
+    const std::string justFits = R"({"alert":")" + std::string(200 * 1024, 'y') + R"("})";
+    broker.publish("ios_general", tooLarge);
+    broker.publish("ios_general", justFits);
+    broker.publish("ios_general", R"({"alert":"Dopo"})");
+    ASSERT_TRUE(receiver.waitForNotifications(2));
+    ASSERT_EQ(receiver.notifications.size(), 2u);
+    EXPECT_EQ(receiver.notifications[0][0]["alert"].toText().size(), 200u * 1024);
+    EXPECT_EQ(receiver.notifications[1][0]["alert"].toText(), "Dopo");
+    EXPECT_TRUE(fm->connected());
+}
+
+TEST_F(MessagingWithBroker, AMessageSentWhileDisconnectedIsNotKeptAndTheSubscriptionComesBack) {
+    connectAndSubscribe();
+    const int subscribed = broker.subscriptions("ios_general");
 
     fm->disconnect();
     EXPECT_FALSE(fm->connected());
-    EXPECT_TRUE(platform::Runtime::runUntil([&] { return broker.openStreams() == 0; }, 5000))
-        << "the broker sees the stream closed";
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.connectedClients() == 0; }, 10000))
+        << "the broker sees the client gone";
+    broker.publish("ios_general", R"({"alert":"Mentre assente"})");
 
     fm->connect();
-    EXPECT_TRUE(waitForStream("ios_general")) << "the subscription is kept across a reconnect";
-    broker.send("ios_general", R"({"alert":"Di nuovo"})");
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return receiver.notifications.size() == 1; }, 10000));
-    EXPECT_EQ(receiver.notifications[0][0]["alert"].toText(), "Di nuovo");
+    ASSERT_TRUE(waitForSubscriptions("ios_general", subscribed + 1)) << "the subscription is kept across a reconnect";
+    EXPECT_EQ(broker.connectedClients(), 1);
+    broker.publish("ios_general", R"({"alert":"Di nuovo"})");
+    ASSERT_TRUE(receiver.waitForNotifications(1));
+    EXPECT_EQ(receiver.alerts(), std::vector<std::string>{"Di nuovo"});
+}
+
+TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndTheNextConnectReachesItAgain) {
+    connectAndSubscribe();
+    const std::size_t logFrom = platform::logLines().size();
+    broker.stop();
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !fm->connected(); }, 10000));
+    EXPECT_NE(logSince(logFrom).find("Messaging: connection lost"), std::string::npos);
+
+    broker.start();
+    connectAndSubscribe();
+    broker.publish("ios_general", R"({"alert":"Tornato"})");
+    ASSERT_TRUE(receiver.waitForNotifications(1));
+    EXPECT_EQ(receiver.alerts(), std::vector<std::string>{"Tornato"});
 }

@@ -13,7 +13,6 @@
 #include "config_repositories.h"
 #include "demo_deployment.h"
 #include "graph_api.h"
-#include "message_broker.h"
 #include "municipality_site.h"
 #include "news_service.h"
 #include "open_data_portal.h"
@@ -26,9 +25,6 @@
 namespace {
 
 using namespace devserver;
-
-// Every stream of the broker holds a worker while it is open.
-constexpr size_t kWorkers = 64;
 
 void installHandlers(httplib::Server& server) {
     server.set_logger(logRequest);
@@ -68,7 +64,6 @@ int run(const Options& options) {
     const DemoTokens tokens = readDemoTokens(deploymentFile);
 
     httplib::Server server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1") : options.port;
     if (port <= 0 || (options.port != 0 && !server.bind_to_port("127.0.0.1", port))) {
         std::cerr << "civora-devserver: cannot listen on 127.0.0.1:" << options.port << '\n';
@@ -77,7 +72,6 @@ int run(const Options& options) {
 
     const ServerContext context{data, "http://127.0.0.1:" + std::to_string(port), options.today, tokens.graphToken,
                                 tokens.openDataToken};
-    MessageBroker broker;
     installHandlers(server);
     addConfigRepositoryRoutes(server, context);
     addNewsServiceRoutes(server, context);
@@ -85,7 +79,6 @@ int run(const Options& options) {
     addOpenDataPortalRoutes(server, context);
     addMunicipalitySiteRoutes(server, context);
     addTransparencyPortalRoutes(server, context);
-    addMessageBrokerRoutes(server, broker);
     addOutsidePageRoutes(server);
 
     if (!options.deploymentOut.empty())
@@ -94,7 +87,6 @@ int run(const Options& options) {
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        broker.stop();
         server.stop();
     });
     std::cout << "civora-devserver: serving " << data.root().string() << " on " << context.serverBase << std::endl;

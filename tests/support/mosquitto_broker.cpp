@@ -1,0 +1,209 @@
+#include "support/mosquitto_broker.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+constexpr const char* kBroker = "/usr/sbin/mosquitto";
+// The client id prefix of publish()'s connections, so they are told apart from the app's.
+constexpr const char* kPublisherPrefix = "civora-test-publisher-";
+
+std::string fileText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) throw std::runtime_error("MosquittoBroker: cannot write " + file);
+}
+
+// A port of 127.0.0.1 that was free a moment ago (the system picks it).
+int freePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0) close(fd);
+    if (!bound) throw std::runtime_error("MosquittoBroker: no free port on 127.0.0.1");
+    return ntohs(address.sin_port);
+}
+
+// Runs a program with its standard input from `input` (none when empty) and its output going to
+// `output`; returns its exit status, or -1 when it cannot start.
+int runProgram(std::vector<std::string> args, const std::string& input, const std::string& output) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+MosquittoBroker::MosquittoBroker() : MosquittoBroker(Login{}) {}
+
+MosquittoBroker::MosquittoBroker(const Login& login)
+    : configFile_(folder_.file("mosquitto.conf")), logFile_(folder_.file("mosquitto.log")), port_(freePort()) {
+    std::string config = "listener " + std::to_string(port_) + " 127.0.0.1\n" +
+                         "persistence false\n"
+                         "log_dest stderr\n"
+                         "log_timestamp false\n"
+                         "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n";
+    if (login.user.empty()) {
+        config += "allow_anonymous true\n";
+    } else {
+        const std::string passwords = folder_.file("passwords");
+        writeFile(passwords, "");
+        if (runProgram({"mosquitto_passwd", "-b", passwords, login.user, login.password}, "",
+                       folder_.file("mosquitto_passwd.out")) != 0)
+            throw std::runtime_error("MosquittoBroker: mosquitto_passwd failed: " +
+                                     fileText(folder_.file("mosquitto_passwd.out")));
+        config += "allow_anonymous false\npassword_file " + passwords + "\n";
+    }
+    writeFile(configFile_, config);
+    start();
+}
+
+MosquittoBroker::~MosquittoBroker() { stop(); }
+
+std::string MosquittoBroker::address() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
+
+void MosquittoBroker::start() {
+    if (pid_ > 0) return;
+    std::vector<std::string> args = {kBroker, "-c", configFile_};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int spawned = posix_spawn(&pid_, kBroker, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        pid_ = 0;
+        throw std::runtime_error(std::string("MosquittoBroker: cannot start ") + kBroker);
+    }
+    // Waits for the broker's report that it listens (this run's: the log is appended to).
+    const auto already = fileText(logFile_).size();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fileText(logFile_).find(" running", already) == std::string::npos) {
+        int status = 0;
+        if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, &status, WNOHANG) != 0) {
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                kill(pid_, SIGTERM);
+                waitpid(pid_, &status, 0);
+            }
+            pid_ = 0;
+            throw std::runtime_error("MosquittoBroker: the broker did not start: " + log());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void MosquittoBroker::stop() {
+    if (pid_ <= 0) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = 0;
+}
+
+void MosquittoBroker::publishInOrder(const std::string& topic, const std::vector<std::string>& payloads) {
+    const std::string output = folder_.file("mosquitto_pub.out");
+    const std::string messages = folder_.file("messages");
+    std::vector<std::string> args = {"mosquitto_pub", "-h",     "127.0.0.1", "-p", std::to_string(port_), "-q", "0",
+                                     "-i", kPublisherPrefix + std::to_string(++published_), "-t", topic};
+    if (payloads.size() == 1) {
+        // From a file: a payload may be larger than a command-line argument may be.
+        writeFile(messages, payloads[0]);
+        args.insert(args.end(), {"-f", messages});
+    } else {
+        // One message per line over one connection, so they arrive in this order.
+        std::string lines;
+        for (const auto& payload : payloads) {
+            if (payload.find('\n') != std::string::npos)
+                throw std::runtime_error("MosquittoBroker: messages sent together are one line each");
+            lines += payload + "\n";
+        }
+        writeFile(messages, lines);
+        args.insert(args.end(), {"-l"});
+    }
+    if (runProgram(args, payloads.size() == 1 ? "" : messages, output) != 0)
+        throw std::runtime_error("MosquittoBroker: mosquitto_pub failed: " + fileText(output));
+}
+
+int MosquittoBroker::subscriptions(const std::string& topic) const {
+    // The broker logs each subscription as "<client id> <QoS> <topic>".
+    std::istringstream lines(log());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string suffix = " 0 " + topic;
+        if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            line.find(' ') == line.size() - suffix.size())
+            ++count;
+    }
+    return count;
+}
+
+int MosquittoBroker::connectedClients() const {
+    // "New client connected from A:P as ID (p5, c1, k30)." then, when it goes, "Client ID ...".
+    std::istringstream lines(log());
+    std::set<std::string> connected;
+    const std::string arrived = "New client connected from ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(arrived, 0) == 0) {
+            const auto as = line.find(" as ");
+            const auto end = line.find(" (", as);
+            if (as != std::string::npos && end != std::string::npos) connected.insert(line.substr(as + 4, end - as - 4));
+        } else if (line.rfind("Client ", 0) == 0) {
+            connected.erase(line.substr(7, line.find(' ', 7) - 7));
+        } else if (line.find(" terminating") != std::string::npos) {
+            connected.clear();
+        }
+    }
+    int count = 0;
+    for (const auto& id : connected) count += id.rfind(kPublisherPrefix, 0) != 0;
+    return count;
+}
+
+std::string MosquittoBroker::log() const { return fileText(logFile_); }
+
+}  // namespace testsupport

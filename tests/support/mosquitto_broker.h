@@ -1,0 +1,62 @@
+#pragma once
+// A private Mosquitto broker for tests: a process of its own listening on a
+// free port of 127.0.0.1 only, with its configuration and log in a temporary
+// folder; no system service is involved. Messages are published with
+// mosquitto_pub (QoS 0, not retained), as an operator would send them. What
+// the broker did is read back from its log: connected clients and
+// subscriptions.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+class MosquittoBroker {
+public:
+    // With a user name, only that user with that password may connect.
+    struct Login {
+        std::string user;
+        std::string password;
+    };
+
+    // Starts the broker and waits until it listens; throws std::runtime_error with its log when it does not.
+    MosquittoBroker();
+    explicit MosquittoBroker(const Login& login);
+    ~MosquittoBroker();
+    MosquittoBroker(const MosquittoBroker&) = delete;
+    MosquittoBroker& operator=(const MosquittoBroker&) = delete;
+
+    // "mqtt://127.0.0.1:<port>": the deployment's messagingBroker.
+    std::string address() const;
+
+    // Publishes the payload on the topic; returns when the broker has it.
+    // Throws std::runtime_error when mosquitto_pub fails.
+    void publish(const std::string& topic, const std::string& payload) { publishInOrder(topic, {payload}); }
+    // The same for several payloads of one line each, in this order, over one connection.
+    void publishInOrder(const std::string& topic, const std::vector<std::string>& payloads);
+
+    // Subscriptions to the topic that the broker has taken so far (one per SUBSCRIBE).
+    int subscriptions(const std::string& topic) const;
+    // Clients connected now, the publishers of publish() left out.
+    int connectedClients() const;
+    // What the broker has logged so far.
+    std::string log() const;
+
+    // Stops the broker (SIGTERM, then waits); start() brings it back on the same port.
+    void stop();
+    void start();
+
+private:
+    TempDir folder_;
+    std::string configFile_;
+    std::string logFile_;
+    int port_ = 0;
+    pid_t pid_ = 0;
+    int published_ = 0;
+};
+
+}  // namespace testsupport
