@@ -139,6 +139,7 @@ Value dump() {
     WebViewPtr webView = firstInSight<WebView>(page);
     web.put("html", webView ? webView->html() : std::string());
     web.put("base", WebView::baseUrl());
+    web.put("page", webView && webView->hasPage());
     screen.put("web", web);
 
     List markers;

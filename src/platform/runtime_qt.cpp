@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "error.h"
+#include "web_engine_start_qt.h"
 #include "web_schemes_qt.h"
 
 namespace platform {
@@ -27,7 +28,8 @@ Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
     impl_->app = std::make_unique<QApplication>(argc, argv);
 }
 
-Runtime::~Runtime() = default;
+// Web pages go before the engine's profile, which goes with the application.
+Runtime::~Runtime() { webengine::releasePages(); }
 
 int Runtime::exec() { return impl_->app->exec(); }
 

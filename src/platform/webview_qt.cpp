@@ -1,16 +1,24 @@
 // The web view on Qt WebEngine. Its page lets through only the load of the
 // document it was given; every other navigation (link, form, frame, script
 // redirect, new window) raises `OverrideUrl` at once with the absolute
-// address, and a true answer cancels it.
+// address, and a true answer cancels it. The view's widget shows the engine's
+// view once the engine is up (after the window's first frame); what is asked
+// of the page before then is kept and done in order when the page exists.
 
+#include <QPointer>
+#include <QResizeEvent>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <functional>
+#include <vector>
+
 #include "log.h"
 #include "view_impl_qt.h"
+#include "web_engine_start_qt.h"
 #include "web_schemes_qt.h"
 #include "webview.h"
 
@@ -60,10 +68,46 @@ private:
     }
 };
 
+// The widget of a web view: holds the engine's view, at its own size, once the engine is up.
+class WebHost : public StyledWidget {
+public:
+    QPointer<QWebEngineView> engineView;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        if (engineView) engineView->setGeometry(rect());
+        StyledWidget::resizeEvent(event);
+    }
+};
+
 // The Qt side of a web view.
 struct WebViewImpl : View::Impl {
-    explicit WebViewImpl(QWebEngineView* view) : View::Impl(view) {}
+    explicit WebViewImpl(WebHost* host) : View::Impl(host), host(host) {}
+    WebHost* host;
     GuardedPage* page = nullptr;
+    std::vector<std::function<void(GuardedPage&)>> pending;  // asked before the page existed
+
+    void onPage(std::function<void(GuardedPage&)> call) {
+        if (page)
+            call(*page);
+        else
+            pending.push_back(std::move(call));
+    }
+
+    // Makes the engine's view and the page, then does what was asked of it so far.
+    void makePage(const std::shared_ptr<View>& view) {
+        auto* engineView = new QWebEngineView(host);
+        engineView->setGeometry(host->rect());
+        page = new GuardedPage(engineView);
+        page->owner = view;
+        webengine::track(page);
+        engineView->setPage(page);
+        engineView->show();
+        host->engineView = engineView;
+        std::vector<std::function<void(GuardedPage&)>> calls;
+        calls.swap(pending);
+        for (auto& call : calls) call(*page);
+    }
 };
 
 }  // namespace
@@ -71,16 +115,13 @@ struct WebViewImpl : View::Impl {
 WebView::WebView(std::unique_ptr<Impl> impl) : View(Kind::Web, std::move(impl)) {}
 
 std::shared_ptr<WebView> WebView::create(Module* module, const std::string& prefix) {
-    installAssetScheme(*QWebEngineProfile::defaultProfile());
-    auto* widget = new QWebEngineView();
-    auto impl = std::make_unique<WebViewImpl>(widget);
-    WebViewImpl* state = impl.get();
-    auto view = std::make_shared<WebView>(std::move(impl));
-    // The page comes after the wrapper, so the wrapper's keeper is the widget's first child.
-    state->page = new GuardedPage(widget);
-    state->page->owner = view;
-    widget->setPage(state->page);
+    auto* host = new WebHost();
+    auto view = std::make_shared<WebView>(std::make_unique<WebViewImpl>(host));
     view->setEvents(module, prefix);
+    std::weak_ptr<WebView> weak = view;
+    webengine::whenStarted(host, [weak] {
+        if (auto live = weak.lock()) static_cast<WebViewImpl*>(live->impl())->makePage(live);
+    });
     return view;
 }
 
@@ -88,10 +129,12 @@ void WebView::loadHtml(const std::string& html) {
     html_ = html;
     auto* impl = static_cast<WebViewImpl*>(this->impl());
     if (!impl->widget) return;
-    impl->page->setHtml(QString::fromStdString(html), assetBaseUrl());
+    impl->onPage([html](GuardedPage& page) { page.setHtml(QString::fromStdString(html), assetBaseUrl()); });
 }
 
 const std::string& WebView::html() const { return html_; }
+
+bool WebView::hasPage() const { return static_cast<const WebViewImpl*>(impl())->page != nullptr; }
 
 std::string WebView::baseUrl() { return assetBaseUrl().toString().toStdString(); }
 

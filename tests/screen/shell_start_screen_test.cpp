@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/driver.h"
+#include "platform/runtime.h"
 #include "shell_fixtures.h"
 
 namespace {
@@ -33,7 +34,9 @@ TEST_F(ShellStart, FirstScreenIsTheHomePageLoadingUnderItsTitle) {
     EXPECT_EQ(left.get(0)["tag"].toText(), "left");
     EXPECT_TRUE(screen["rightButtons"].asList().items().empty());
     EXPECT_EQ(civora::Main::instance()->lblversion->text(), "Ver. " + ownVersion());
+    EXPECT_FALSE(screen["web"]["page"].toBool()) << "the web engine comes up after the first frame";
 
+    ASSERT_TRUE(platform::Runtime::runUntil([] { return platform::driver::dump()["web"]["page"].toBool(); }, 30000));
     ASSERT_TRUE(platform::driver::waitIdle(30000));
     screen = platform::driver::dump();
     EXPECT_EQ(screen["web"]["html"].toText(), home);

@@ -35,6 +35,7 @@ public:
             web->setTag("web");
             page->rootPanel()->addView(web, 0, 0, 375, 600);
             navigation->showPage(page);
+            for (const std::string& html : documentsAtStart) web->loadHtml(html);
             return Value();
         });
         sub("web_overrideurl", 1, [this](const Call& call) {
@@ -49,7 +50,21 @@ public:
     platform::WebViewPtr web;
     std::vector<std::string> overrides;
     bool cancel = true;
+    std::vector<std::string> documentsAtStart;  // given to the web view before the window first shows
 };
+
+// A fixture document with the server's and the fixtures' addresses filled in.
+std::string document(const std::string& name, const testsupport::TestServer& server) {
+    std::ifstream in(fixtures + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string html = text.str();
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{{server}}", server.url("")},
+                                     {"{{fixtures}}", fixtures}})
+        for (auto at = html.find(key); at != std::string::npos; at = html.find(key))
+            html.replace(at, key.size(), value);
+    return html;
+}
 
 class WebViewTest : public ::testing::Test {
 protected:
@@ -57,18 +72,7 @@ protected:
     std::shared_ptr<WebApp> app = std::make_shared<WebApp>();
     testsupport::AppHarness harness{server, app};
 
-    // A fixture document with the server's and the fixtures' addresses filled in.
-    std::string document(const std::string& name) const {
-        std::ifstream in(fixtures + "/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string html = text.str();
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"{{server}}", server.url("")},
-                                         {"{{fixtures}}", fixtures}})
-            for (auto at = html.find(key); at != std::string::npos; at = html.find(key))
-                html.replace(at, key.size(), value);
-        return html;
-    }
+    std::string document(const std::string& name) const { return ::document(name, server); }
 
     bool requested(const std::string& path) const { return !server.requestsFor(path).empty(); }
 
@@ -76,6 +80,44 @@ protected:
 };
 
 }  // namespace
+
+// The web engine comes up after the window's first frame: documents given
+// to a web view before then load in order once its page exists.
+class WebViewAtStartTest : public ::testing::Test {
+protected:
+    static testsupport::AppOptions lookRightAfterTheStart() {
+        testsupport::AppOptions options;
+        options.settleAfterStart = false;
+        return options;
+    }
+    std::shared_ptr<WebApp> withDocuments(std::vector<std::string> documents) {
+        auto module = std::make_shared<WebApp>();
+        module->documentsAtStart = std::move(documents);
+        return module;
+    }
+    bool requested(const std::string& path) const { return !server.requestsFor(path).empty(); }
+
+    testsupport::TestServer server{fixtures};
+    std::shared_ptr<WebApp> app = withDocuments(
+        {"<img src=\"" + server.url("/first.png") + "\">", document("link.html", server)});
+    testsupport::AppHarness harness{server, app, lookRightAfterTheStart()};
+};
+
+TEST_F(WebViewAtStartTest, TwoDocumentsGivenBeforeThePageExistsEndWithTheSecondShown) {
+    EXPECT_EQ(harness.title(), "Documento") << "the window shows before the engine is up";
+    EXPECT_FALSE(app->web->hasPage());
+
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return requested("/ready.png"); }, 30000))
+        << "the second document was not shown";
+    EXPECT_TRUE(app->web->hasPage());
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_FALSE(requested("/first.png")) << "the first document was replaced before it loaded";
+    EXPECT_TRUE(app->overrides.empty()) << "the documents' own loads are not navigations";
+    // The rules hold from the first load on: its link still opens outside.
+    ASSERT_TRUE(harness.tapTag("web"));
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return app->overrides.size() == 1; }, 15000));
+    EXPECT_EQ(harness.openedUrls(), std::vector<std::string>{"https://www.example.org/notizie?id=7&t=1"});
+}
 
 TEST_F(WebViewTest, ATappedLinkOpensOutsideAndTheDocumentStays) {
     const std::string html = document("link.html");
