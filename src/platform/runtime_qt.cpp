@@ -9,7 +9,6 @@
 
 #include "error.h"
 #include "web_engine_start_qt.h"
-#include "web_schemes_qt.h"
 
 namespace platform {
 
@@ -20,9 +19,6 @@ struct Runtime::Impl {
 
 Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
     if (QCoreApplication::instance()) throw Error("The runtime was already created.");
-    // Web views share one GL context set; Qt requires this before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    registerWebSchemes();
     QCoreApplication::setApplicationName("Civora");
     QCoreApplication::setApplicationVersion(CIVORA_VERSION);
     impl_->app = std::make_unique<QApplication>(argc, argv);

@@ -2,15 +2,22 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibrary>
+#include <QOpenGLContext>
 #include <QPointer>
+#include <QSurfaceFormat>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWidget>
 
 #include <vector>
 
-#include "web_schemes_qt.h"
+#include "layout.h"
+#include "log.h"
+#include "web_engine_qt.h"
+
+// Exported by Qt's GUI library: sets the application-wide GL context (Qt's
+// own declaration is in a private header).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace platform::webengine {
 
@@ -18,6 +25,30 @@ namespace {
 
 // Without a window to wait for, the engine comes up this long after the first web view.
 constexpr int kWindowlessStartMs = 1000;
+
+// Qt WebEngine draws through the application-wide GL context, which Qt makes
+// while the application object is made only when asked to before; made that
+// early it delays the first frame by as much as the engine itself. It is made
+// here instead, when the engine comes up.
+void makeSharedGlContext() {
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+// Loads the engine's plugin from the program's folder; null, logged, when it cannot.
+WebEngine* loadEngine() {
+    makeSharedGlContext();
+    QLibrary plugin(QCoreApplication::applicationDirPath() + "/" + CIVORA_WEBENGINE_PLUGIN);
+    auto entry = reinterpret_cast<WebEngineEntry>(plugin.resolve(webEngineEntryName));
+    if (!entry) {
+        log("Web engine unavailable: " + plugin.errorString().toStdString());
+        return nullptr;
+    }
+    return entry(WebEngineServices{[](const std::string& text) { log(text); }, assetsDir()});
+}
 
 // Watches for the first frame of a window, then brings the engine up.
 class EngineStart : public QObject {
@@ -38,14 +69,12 @@ public:
         request();
     }
 
-    void track(QWebEnginePage* page) { pages_.emplace_back(page); }
-
     void releasePages() {
-        for (const QPointer<QWebEnginePage>& page : pages_) delete page.data();
-        pages_.clear();
+        if (engine_) engine_->releasePages();
     }
 
     bool up() const { return up_; }
+    WebEngine* engine() const { return engine_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -82,7 +111,7 @@ private:
     }
 
     void bringUp() {
-        installAssetScheme(*QWebEngineProfile::defaultProfile());
+        engine_ = loadEngine();
         up_ = true;
         // A waiter may make another web view: it then runs at once.
         std::vector<Waiter> waiting;
@@ -95,7 +124,7 @@ private:
     bool requested_ = false;
     bool scheduled_ = false;
     std::vector<Waiter> waiters_;
-    std::vector<QPointer<QWebEnginePage>> pages_;
+    WebEngine* engine_ = nullptr;
 };
 
 EngineStart& engineStart() {
@@ -109,7 +138,7 @@ void whenStarted(QObject* context, std::function<void()> ready) { engineStart().
 
 bool started() { return engineStart().up(); }
 
-void track(QWebEnginePage* page) { engineStart().track(page); }
+WebEngine* engine() { return engineStart().engine(); }
 
 void releasePages() { engineStart().releasePages(); }
 

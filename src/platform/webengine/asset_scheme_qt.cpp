@@ -12,8 +12,8 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
-#include "layout.h"
-#include "web_schemes_qt.h"
+#include "asset_scheme_qt.h"
+#include "web_engine_qt.h"
 
 namespace platform {
 
@@ -25,7 +25,8 @@ constexpr char schemeHost[] = "app";
 // Answers requests of the application scheme from the asset folder.
 class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    AssetSchemeHandler(const std::string& assetsDir, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), assetsDir_(QString::fromStdString(assetsDir)) {}
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
@@ -33,7 +34,7 @@ public:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        const QString root = QFileInfo(QString::fromStdString(assetsDir())).canonicalFilePath();
+        const QString root = QFileInfo(assetsDir_).canonicalFilePath();
         const QString relative = url.path(QUrl::FullyDecoded);
         const QFileInfo file(QDir(root).filePath(relative.startsWith('/') ? relative.mid(1) : relative));
         const QString real = file.canonicalFilePath();
@@ -55,6 +56,9 @@ public:
         QObject::connect(job, &QObject::destroyed, device, &QObject::deleteLater);
         job->reply(QMimeDatabase().mimeTypeForFile(real).name().toUtf8(), device);
     }
+
+private:
+    QString assetsDir_;
 };
 
 }  // namespace
@@ -68,11 +72,11 @@ void registerWebSchemes() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void installAssetScheme(QWebEngineProfile& profile) {
+void installAssetScheme(QWebEngineProfile& profile, const std::string& assetsDir) {
     if (profile.urlSchemeHandler(schemeName)) return;
-    profile.installUrlSchemeHandler(schemeName, new AssetSchemeHandler(&profile));
+    profile.installUrlSchemeHandler(schemeName, new AssetSchemeHandler(assetsDir, &profile));
 }
 
-QUrl assetBaseUrl() { return QUrl(QString(schemeName) + "://" + schemeHost + "/"); }
+QUrl assetBaseUrl() { return QUrl(QString::fromLatin1(assetBaseAddress)); }
 
 }  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Private to the runtime: the web engine as the runtime's web views see it.
+// The engine lives in a plugin beside the program (civora-webengine), loaded
+// when the first web view needs it, right after the window's first frame:
+// linked into the program, Qt WebEngine would set itself up (its GL context
+// among it) while the application object is made, before any window shows.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace platform {
+
+// What a page asks of the web view that holds it.
+struct WebPageOwner {
+    // Asked before every navigation other than the page's own documents, with
+    // the absolute address; true cancels it.
+    std::function<bool(const std::string& url)> overrideUrl;
+};
+
+// What the engine needs of the runtime.
+struct WebEngineServices {
+    std::function<void(const std::string&)> log;
+    std::string assetsDir;  // the only local folder documents may read
+};
+
+// The engine's side of web views.
+class WebEngine {
+public:
+    virtual ~WebEngine() = default;
+    // Makes the engine's view as a child of host, with a page that asks owner.
+    virtual QWidget* createView(QWidget* host, WebPageOwner owner) = 0;
+    // Loads a document into a view of createView, with the asset folder as its base.
+    virtual void loadHtml(QWidget* view, const QString& html) = 0;
+    // Deletes every page; done before the application object goes.
+    virtual void releasePages() = 0;
+};
+
+// The plugin's entry point, looked up by name: made once per process.
+using WebEngineEntry = WebEngine* (*)(const WebEngineServices& services);
+inline constexpr char webEngineEntryName[] = "civora_web_engine";
+
+// The address of the asset folder through the web views' scheme: the base of every document.
+inline constexpr char assetBaseAddress[] = "civora-asset://app/";
+
+}  // namespace platform
