@@ -10,7 +10,9 @@
 #include <QWebEngineView>
 
 #include "log.h"
+#include "outside_opens.h"
 #include "view_impl_qt.h"
+#include "web_page_guard_qt.h"
 #include "web_schemes_qt.h"
 #include "webview.h"
 
@@ -19,9 +21,9 @@ namespace platform {
 namespace {
 
 // A page that asks its view before going anywhere but its own document.
-class GuardedPage : public QWebEnginePage {
+class GuardedPage : public ScriptBoundPage {
 public:
-    explicit GuardedPage(QObject* parent) : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent) {
+    explicit GuardedPage(QWidget* view) : ScriptBoundPage(QWebEngineProfile::defaultProfile(), view) {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         // Phones overlay their scroll indicators; a desktop scroll bar would eat into the page.
         settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
@@ -39,9 +41,12 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         // Loads the view itself started (setHtml, setUrl) come as typed; no
         // document can make one, so these are the document's own load.
-        if (isMainFrame && type == NavigationTypeTyped) return true;
-        // Empty frames carry no address to hand over.
-        if (url.scheme() == "about") return true;
+        if (isMainFrame && type == NavigationTypeTyped) {
+            policy().documentLoading();
+            return true;
+        }
+        // Empty frames carry no address to hand over; the page itself never becomes one.
+        if (!isMainFrame && url.scheme() == "about") return true;
         return !askOverride(url);
     }
 
@@ -50,6 +55,8 @@ private:
     bool askOverride(const QUrl& url) {
         auto view = owner.lock();
         if (!view) return true;
+        // What the handler opens outside is put to the page's policy.
+        const OutsideOpenScope scope(policy());
         try {
             return view->raise("OverrideUrl", {Value(url.toString(QUrl::FullyEncoded).toStdString())}).toBool();
         } catch (const std::exception& e) {
