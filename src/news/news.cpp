@@ -53,7 +53,10 @@ platform::Sub Main::NewsOrvenzo_CaricaLista() {
     // rows added so far stay.
     try {
         const platform::Value answer = platform::parseJson(*body);
-        const platform::List items = answer["NewDataSet"]["Table"].asList();
+        if (!answer.isMap()) throw platform::Error("News answer is not a JSON object");
+        const platform::Value table = answer["NewDataSet"]["Table"];
+        if (!table.isList()) throw platform::Error("News answer has no NewDataSet.Table array");
+        const platform::List items = table.asList();
         for (std::size_t i = 0; i < items.size(); ++i) {
             const platform::Value item = items.get(i);
             if (!item.isMap()) throw platform::Error("News item " + std::to_string(i) + " is not an object");
@@ -77,7 +80,8 @@ void Main::newsorvenzo_feed(const platform::Map& item) {
     const std::string description = item.get("Descrizione").toText();
     if (item.contains("IMG")) {
         web->loadHtml("<img style=\"max-width: 100%;\" src=\"http://" + platform::deployment().municipalityWebHost +
-                      "/upload/orvenzo/notizie/" + item.get("IMG").toText() + "\">" + description);
+                      "/upload/orvenzo/notizie/" + platform::encodePathSegment(item.get("IMG").toText()) + "\">" +
+                      description);
     } else {
         web->loadHtml(description);
     }

@@ -15,7 +15,8 @@
 namespace platform {
 
 // Opens addresses outside the application. The desktop build hands them to
-// the system; tests and the drive tool record them.
+// the system; tests and the drive tool record them. Application::openUrl
+// gives it only addresses of the allowed schemes (see outside_opens.h).
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
@@ -26,7 +27,7 @@ void setUrlOpener(std::unique_ptr<UrlOpener> opener);
 std::unique_ptr<UrlOpener> systemUrlOpener();
 // The opener of tests and the drive tool: opens nothing (openedUrls() keeps the address).
 std::unique_ptr<UrlOpener> recordingUrlOpener();
-// Every address opened so far, in order (recorded whatever the opener).
+// Every address handed to the opener so far, in order (recorded whatever the opener).
 const std::vector<std::string>& openedUrls();
 
 struct LocalNotification {

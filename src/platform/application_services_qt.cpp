@@ -19,6 +19,7 @@
 #include "clock.h"
 #include "log.h"
 #include "loop.h"
+#include "outside_opens.h"
 #include "window_qt.h"
 
 namespace platform {
@@ -26,17 +27,12 @@ namespace platform {
 namespace {
 
 // Hands the address to the system, which picks the browser, the dialler, the mailer...
-// Local files are never handed over: web documents can name any address, and the
-// desktop's handler would open (or run) whatever file they point at.
+// Application::openUrl has let through only the schemes meant for them.
 class SystemUrlOpener : public UrlOpener {
 public:
     bool open(const std::string& url) override {
         const QUrl address(QString::fromStdString(url));
-        if (!address.isValid() || address.scheme().isEmpty()) return false;
-        if (address.isLocalFile() || address.scheme() == "civora-asset") {
-            log("Not opened outside: " + url + " is a local address");
-            return false;
-        }
+        if (!address.isValid()) return false;
         return QDesktopServices::openUrl(address);
     }
 };
@@ -87,6 +83,8 @@ void showBanner(const std::string& text) {
         banner = new QLabel(window);
         banner->setObjectName("notificationBanner");
         banner->setWordWrap(true);
+        // The alert is the sender's text: shown as it is, never read as markup.
+        banner->setTextFormat(Qt::PlainText);
         banner->setMargin(10);
         banner->setStyleSheet("background: rgba(40,40,40,230); color: white; border-radius: 10px;");
         banner->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -128,6 +126,14 @@ void CompletionHandler::complete() { completed_ = true; }
 Application::Application() = default;
 
 bool Application::openUrl(const std::string& url) {
+    // Web documents can name any address: local files, shares, scripts, the
+    // desktop's own handlers. Only the schemes of pages, mail, calls and the
+    // store leave the application.
+    if (!schemeOpensOutside(url)) {
+        log("Not opened outside, its scheme is not allowed: " + url.substr(0, 80));
+        return false;
+    }
+    if (!outsideOpenPermitted(url)) return false;
     openedList().push_back(url);
     return openerSlot()->open(url);
 }

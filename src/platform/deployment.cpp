@@ -72,6 +72,10 @@ Deployment Deployment::parse(const std::string& jsonText) {
     Value root;
     try {
         root = parseJson(jsonText);
+    } catch (const JsonSyntaxError& e) {
+        // The parser's own text quotes what it read, which may be a token: only where it broke.
+        const std::string key = e.key().empty() ? "" : " in the value of the key \"" + e.key() + "\"";
+        throw DeploymentError(where + "the file is not valid JSON at line " + std::to_string(e.line()) + key + ".");
     } catch (const Error& e) {
         throw DeploymentError(where + e.what());
     }

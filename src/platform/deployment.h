@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The scheme of the store application's addresses (host and identifier below).
+inline constexpr const char* storeScheme = "itms-apps";
+
 struct Deployment {
     std::string rawFilesBase;      // raw files host of the configuration repository, ends with "/"
     std::string repoOwner;         // owner of the configuration repositories

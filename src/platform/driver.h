@@ -10,7 +10,7 @@ namespace platform::driver {
 
 // The screen as one JSON-ready value with the keys: title, back, leftButtons,
 // rightButtons, drawerOpen, indicator, toasts, dialogs, list, views, web,
-// markers, camera, openedUrls, notifications, log, timeout (see tools/drive).
+// markers, camera, openedUrls, notifications, banner, log, timeout (see tools/drive).
 Value dump();
 
 // No HTTP job in flight, no posted call or sleep pending, no indicator shown,

@@ -1,6 +1,7 @@
 // The screen driver's dump (the screen as one JSON-ready value) and the
 // marker taps: the parts that read the web and map views.
 
+#include <QLabel>
 #include <QWidget>
 
 #include "application.h"
@@ -16,6 +17,7 @@
 #include "table_impl_qt.h"
 #include "view_impl_qt.h"
 #include "webview.h"
+#include "window_qt.h"
 
 namespace platform::driver {
 
@@ -175,6 +177,16 @@ Value dump() {
         notifications.add(entry);
     }
     screen.put("notifications", notifications);
+    // The banner of a fired notification, while it shows: its text and how tall it is.
+    Value banner;
+    if (windowExists())
+        if (auto* label = phoneWindow()->findChild<QLabel*>("notificationBanner"); label && label->isVisible()) {
+            Map entry;
+            entry.put("text", label->text().toStdString());
+            entry.put("height", label->height());
+            banner = entry;
+        }
+    screen.put("banner", banner);
     List log;
     for (const std::string& line : logLines()) log.add(line);
     screen.put("log", log);

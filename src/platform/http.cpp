@@ -40,6 +40,8 @@ std::string encodeQueryValue(const std::string& value) {
     return out;
 }
 
+std::string encodePathSegment(const std::string& value) { return encodeQueryValue(value); }
+
 void HttpJob::download2(const std::string& url, const std::vector<std::pair<std::string, std::string>>& params) {
     std::string full = url;
     for (std::size_t i = 0; i < params.size(); ++i) {

@@ -2,9 +2,11 @@
 // HTTP jobs. A job is created with a name and the module that receives its
 // JobDone. download() starts a new request and submits it on the next turn of
 // the main loop, so headers set right after it still go out (and only with
-// that request). No cache, 30 s timeout, success only for statuses 200-299;
-// a failure logs "ResponseError: <reason>, status code: <status>".
+// that request). Only http and https addresses are fetched; no cache, 30 s
+// timeout, a bounded body, success only for statuses 200-299; a failure logs
+// "ResponseError: <reason>, status code: <status>".
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +26,12 @@ public:
     // GET with query parameters: "?" name=value joined by "&", UTF-8 percent-encoded.
     void download2(const std::string& url, const std::vector<std::pair<std::string, std::string>>& params);
     void setHeader(const std::string& name, const std::string& value);
+    // The largest body this job reads, in bytes; a longer one fails the
+    // download as a transfer error and what was read is dropped.
+    void setMaxBodyBytes(std::int64_t bytes) { maxBodyBytes_ = bytes; }
+    std::int64_t maxBodyBytes() const { return maxBodyBytes_; }
+    // Every job's limit unless it asks for another: above any answer the features read.
+    static constexpr std::int64_t defaultMaxBodyBytes = 32 * 1024 * 1024;
 
     const std::string& jobName() const { return name_; }
     const std::string& url() const { return url_; }
@@ -64,6 +72,7 @@ private:
     int status_ = 0;
     std::string error_;
     std::string body_;
+    std::int64_t maxBodyBytes_ = defaultMaxBodyBytes;
     std::unique_ptr<Impl> impl_;
     friend struct Impl;
 };
@@ -71,5 +80,8 @@ using HttpJobPtr = std::shared_ptr<HttpJob>;
 
 // Percent-encodes a query value as UTF-8 (a space gives %20).
 std::string encodeQueryValue(const std::string& value);
+// Percent-encodes a text as one segment of an address's path: as a query
+// value, only unreserved characters stay ("/" and quotes are encoded too).
+std::string encodePathSegment(const std::string& value);
 
 }  // namespace platform

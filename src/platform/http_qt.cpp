@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 
 int inFlightJobs = 0;
+constexpr qint64 readBufferBytes = 1024 * 1024;
 
 // One network access manager for the whole program, living on the main thread.
 QNetworkAccessManager& network() {
@@ -43,15 +44,27 @@ struct HttpJob::Impl {
     std::shared_ptr<HttpJob> keepAlive;  // a job lives until its JobDone, held or not
     bool pending = false;                // download() called, JobDone not yet raised
     bool timedOut = false;
+    bool tooLarge = false;
+    QByteArray received;                 // the body read so far
     std::uint64_t generation = 0;        // the latest download(); earlier submits are stale
 
     void dropReply() {
+        received = QByteArray();
         if (!reply) return;
         QNetworkReply* r = reply;
         reply = nullptr;
         r->disconnect();
         r->abort();
         r->deleteLater();
+    }
+
+    // Ends the download in flight and raises JobDone.
+    void complete(bool ok, int status, const QByteArray& body, const QString& reason) {
+        pending = false;
+        --inFlightJobs;
+        // Held here while JobDone runs; a handler may start the next download.
+        std::shared_ptr<HttpJob> self = std::move(keepAlive);
+        runGuarded([&] { self->finish(ok, status, body.toStdString(), reason.toStdString()); });
     }
 };
 
@@ -95,15 +108,28 @@ void HttpJob::download(const std::string& url) {
 }
 
 void HttpJob::submit() {
-    QNetworkRequest request(QUrl(QString::fromStdString(url_)));
+    const QUrl address(QString::fromStdString(url_));
+    // Addresses come from remote answers too: anything but the web's own schemes
+    // (local files, pipes, resources, inline data) fails before it is opened.
+    const QString scheme = address.scheme().toLower();
+    if (scheme != "http" && scheme != "https") {
+        impl_->complete(false, 0, {}, "Protocol \"" + scheme + "\" is not allowed");
+        return;
+    }
+    QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     for (const auto& [name, value] : headers_)
         request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
 
     QNetworkReply* reply = network().get(request);
+    // Read from the network only as fast as the body is taken: an unbounded
+    // buffer would hold whatever a fast server sends before the limit is seen.
+    reply->setReadBufferSize(readBufferBytes);
     impl_->reply = reply;
     impl_->timedOut = false;
+    impl_->tooLarge = false;
+    impl_->received = QByteArray();
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -113,27 +139,51 @@ void HttpJob::submit() {
     });
     timer->start(timeoutMs());
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+    // The body is taken as it arrives, so its size is known before it is all in memory.
+    const std::int64_t limit = maxBodyBytes_;
+    auto refuse = [this, reply] {
+        impl_->tooLarge = true;
+        impl_->received = QByteArray();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, refuse] {
+        const QVariant promised = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (promised.isValid() && promised.toLongLong() > limit) refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply, limit, refuse] {
+        if (impl_->tooLarge) return;
+        if (impl_->received.size() + reply->bytesAvailable() > limit) {
+            refuse();
+            return;
+        }
+        impl_->received += reply->readAll();
+    });
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, limit] {
         int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        QByteArray data = reply->readAll();
-        bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        QByteArray data;
+        if (!impl_->tooLarge) {
+            data = std::move(impl_->received) + reply->readAll();
+            if (data.size() > limit) impl_->tooLarge = true;
+        }
+        impl_->received = QByteArray();
+        bool ok = !impl_->tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
         QString reason;
         if (!ok) {
-            if (impl_->timedOut)
+            data = QByteArray();
+            if (impl_->tooLarge)
+                reason = QString("Response body larger than %1 bytes").arg(limit);
+            else if (impl_->timedOut)
                 reason = "Request timed out";
-            else if (status > 0)
+            else if (status > 0 && (status < 200 || status > 299))
                 reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            // A transfer that broke off: the transfer's error, not the status line's phrase.
             if (reason.isEmpty()) reason = withoutQueries(reply->errorString(), reply->url());
         }
         impl_->reply = nullptr;
         reply->disconnect();
         reply->deleteLater();
-
-        impl_->pending = false;
-        --inFlightJobs;
-        // Held here while JobDone runs; a handler may start the next download.
-        std::shared_ptr<HttpJob> self = std::move(impl_->keepAlive);
-        runGuarded([&] { self->finish(ok, status, data.toStdString(), reason.toStdString()); });
+        impl_->complete(ok, status, data, reason);
     });
 }
 

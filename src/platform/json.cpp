@@ -68,7 +68,21 @@ public:
             detail = detail.substr(colon + 2);
         }
         error_ = "JSON parse error at byte " + std::to_string(position) + where + ": " + detail;
+        syntaxPosition_ = position;
         return false;
+    }
+
+    // The byte position of a syntax fault (1-based), 0 for any other failure.
+    std::size_t syntaxPosition() const { return syntaxPosition_; }
+    // The dotted path of the key whose value was being read when parsing stopped.
+    std::string keyPath() const {
+        std::string path;
+        for (const Frame& frame : frames_) {
+            if (!frame.map.isValid() || frame.key.empty()) continue;
+            if (!path.empty()) path += '.';
+            path += frame.key;
+        }
+        return path;
     }
 
     Value take() { return std::move(root_); }
@@ -87,9 +101,10 @@ private:
             return true;
         }
         Frame& top = frames_.back();
-        if (top.map.isValid())
+        if (top.map.isValid()) {
             top.map.put(std::move(top.key), std::move(v));
-        else
+            top.key.clear();  // no key is pending until the next one is read
+        } else
             top.list.add(std::move(v));
         return true;
     }
@@ -116,6 +131,7 @@ private:
     std::vector<std::size_t> lastSizes_;
     Value root_;
     std::string error_;
+    std::size_t syntaxPosition_ = 0;
 };
 
 void writeText(std::string& out, const std::string& text) {
@@ -197,7 +213,15 @@ void writeValue(std::string& out, const Value& value, std::size_t depth) {
 Value parseJson(std::string_view text) {
     ValueBuilder builder;
     bool ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
-    if (!ok) throw Error(builder.error().empty() ? "JSON parse error" : builder.error());
+    if (!ok) {
+        const std::string error = builder.error().empty() ? "JSON parse error" : builder.error();
+        const std::size_t position = builder.syntaxPosition();
+        if (position == 0) throw Error(error);
+        // The faulty character is the last one read: a line feed there is not yet a new line.
+        const std::size_t before = std::min(position - 1, text.size());
+        const auto line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + before, '\n'));
+        throw JsonSyntaxError(error, line, builder.keyPath());
+    }
     return builder.take();
 }
 

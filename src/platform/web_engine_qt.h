@@ -14,11 +14,17 @@ class QWidget;
 
 namespace platform {
 
-// What a page asks of the web view that holds it.
+// What a page tells and asks the web view that holds it.
 struct WebPageOwner {
     // Asked before every navigation other than the page's own documents, with
     // the absolute address; true cancels it.
     std::function<bool(const std::string& url)> overrideUrl;
+    // One of the page's own documents starts loading.
+    std::function<void()> documentLoading;
+    // The resident pressed on the view.
+    std::function<void()> tapped;
+    // A line about what the document's scripts did (an alert, a prompt).
+    std::function<void(const std::string& line)> note;
 };
 
 // What the engine needs of the runtime.

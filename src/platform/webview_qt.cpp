@@ -8,10 +8,13 @@
 #include <QResizeEvent>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "outside_opens.h"
 #include "view_impl_qt.h"
 #include "web_engine_qt.h"
+#include "web_page_policy.h"
 #include "web_engine_start_qt.h"
 #include "webview.h"
 
@@ -36,6 +39,8 @@ struct WebViewImpl : View::Impl {
     explicit WebViewImpl(WebHost* host) : View::Impl(host), host(host) {}
     QPointer<WebHost> host;
     WebEngine* engine = nullptr;
+    // What the documents may send outside; shared with the page's callbacks.
+    std::shared_ptr<WebPagePolicy> policy = std::make_shared<WebPagePolicy>();
     std::vector<std::function<void()>> pending;  // asked before the page existed
 
     void onPage(std::function<void()> call) {
@@ -49,10 +54,17 @@ struct WebViewImpl : View::Impl {
     void makePage(const std::weak_ptr<View>& owner) {
         engine = webengine::engine();
         if (!engine || !host) return;
-        WebPageOwner pageOwner{[owner](const std::string& url) {
-            auto view = owner.lock();
-            return !view || view->raise("OverrideUrl", {Value(url)}).toBool();
-        }};
+        WebPageOwner pageOwner{
+            [owner, policy = policy](const std::string& url) {
+                auto view = owner.lock();
+                if (!view) return true;
+                // What the handler opens outside is put to the page's policy.
+                const OutsideOpenScope scope(*policy);
+                return view->raise("OverrideUrl", {Value(url)}).toBool();
+            },
+            [policy = policy] { policy->documentLoading(); },
+            [policy = policy] { policy->tapped(); },
+            [policy = policy](const std::string& line) { policy->note(line); }};
         QWidget* engineView = engine->createView(host, std::move(pageOwner));
         engineView->setGeometry(host->rect());
         engineView->show();

@@ -59,7 +59,7 @@ void Main::addMenuEntries() {
 
 std::string Main::storeUrl() const {
     const auto& settings = platform::deployment();
-    return "itms-apps://" + settings.storeHost + "/app/id" + settings.storeId;
+    return std::string(platform::storeScheme) + "://" + settings.storeHost + "/app/id" + settings.storeId;
 }
 
 void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::Value& value) {

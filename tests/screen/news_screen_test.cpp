@@ -80,6 +80,18 @@ TEST_F(NewsList, DetailShowsThePictureOnlyWhenTheItemHasOne) {
     EXPECT_EQ(webHtml(), "<p>Sabato mattina raccolta degli ingombranti in piazza.</p>");
 }
 
+TEST_F(NewsList, ThePictureNameCannotLeaveTheAddressOfThePicture) {
+    server.on(newsPath, json(R"({"NewDataSet": {"Table": [{"Titolo": "Festa", "Descrizione": "<p>In piazza</p>",
+                                  "IMG": "festa 1\"><script>open('x')</script>/../è.jpg"}]}})"));
+    start();
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo"));
+    ASSERT_TRUE(app->tapRow(0));
+    EXPECT_EQ(webHtml(), "<img style=\"max-width: 100%;\" src=\"" + origin(server) +
+                             "/upload/orvenzo/notizie/"
+                             "festa%201%22%3E%3Cscript%3Eopen%28%27x%27%29%3C%2Fscript%3E%2F..%2F%C3%A8.jpg\">"
+                             "<p>In piazza</p>");
+}
+
 TEST_F(NewsList, FailedDownloadLeavesTheTitleAnEmptyListAndOneToast) {
     server.on(newsPath, status(500));
     start();
@@ -97,14 +109,14 @@ TEST_F(NewsList, MalformedAnswersKeepTheRowsBuiltSoFarAndHideTheIndicator) {
     const struct {
         std::string body;
         std::vector<std::string> rows;
-        bool logged;
+        std::string logged;  // the start of the line logged; empty: nothing
     } cases[] = {
-        {fixture("not_json.html"), {}, true},
-        {fixture("news_no_table.json"), {}, false},
-        {R"({"NewDataSet": {"Table": 5}})", {}, false},
-        {R"(["NewDataSet"])", {}, false},
-        {fixture("news_partly_malformed.json"), {"Prima notizia\n\nBreve"}, true},
-        {R"({"NewDataSet": {"Table": [{"DescrizioneBreve": 12.5}]}})", {"null\n\n12.5"}, false},
+        {fixture("not_json.html"), {}, "JSON parse error"},
+        {fixture("news_no_table.json"), {}, "News answer has no NewDataSet.Table array"},
+        {R"({"NewDataSet": {"Table": 5}})", {}, "News answer has no NewDataSet.Table array"},
+        {R"(["NewDataSet"])", {}, "News answer is not a JSON object"},
+        {fixture("news_partly_malformed.json"), {"Prima notizia\n\nBreve"}, "News item 1 is not an object"},
+        {R"({"NewDataSet": {"Table": [{"DescrizioneBreve": 12.5}]}})", {"null\n\n12.5"}, ""},
     };
     std::string answer;
     server.on(newsPath, [&answer](const TestServer::Request&) { return json(answer); });
@@ -115,7 +127,11 @@ TEST_F(NewsList, MalformedAnswersKeepTheRowsBuiltSoFarAndHideTheIndicator) {
         ASSERT_TRUE(app->openMenu("Comune di Orvenzo")) << c.body;
         EXPECT_EQ(app->rows(), c.rows) << c.body;
         EXPECT_FALSE(app->indicatorShown()) << c.body;
-        EXPECT_EQ(app->log().size() > logged, c.logged) << c.body;
+        const auto lines = app->log();
+        ASSERT_EQ(lines.size(), logged + (c.logged.empty() ? 0 : 1)) << c.body;
+        if (!c.logged.empty()) {
+            EXPECT_EQ(lines.back().rfind(c.logged, 0), 0u) << lines.back();
+        }
         EXPECT_EQ(app->title(), "News Comune di Orvenzo");
     }
     EXPECT_TRUE(app->toasts().empty());

@@ -1,12 +1,16 @@
 // The newsletter archive through the whole application: the folder listing
 // sorted newest first, and a newsletter's page.
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "news_fixtures.h"
+#include "platform/json.h"
 #include "platform/driver.h"
 #include "platform/runtime.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -112,6 +116,40 @@ TEST_F(NewsletterArchive, AFailedNewsletterLeavesItsPageEmptyWithOneToast) {
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_EQ(app->toasts(), std::vector<std::string>{"Connessione non presente"});
     EXPECT_TRUE(toastsAreShort());
+}
+
+TEST_F(NewsletterArchive, AListingThatPointsAwayFromTheWebOpensNothing) {
+    testsupport::TempDir folder;
+    const std::string pipe = folder.file("newsletter.fifo");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);  // opening it for reading would wait for a writer for good
+    const struct {
+        std::string name, address, scheme;
+    } cases[] = {
+        {"2020-01-03.html", "file://" + pipe, "file"},
+        {"2020-01-02.html", "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png", "qrc"},
+        {"2020-01-01.html", "data:text/html,<p>segreto</p>", "data"},
+    };
+    platform::List entries;
+    for (const auto& c : cases) {
+        platform::Map entry;
+        entry.put("name", c.name);
+        entry.put("type", "file");
+        entry.put("download_url", c.address);
+        entries.add(entry);
+    }
+    server.on(listingPath, json(platform::toJson(entries)));
+    start();
+    ASSERT_TRUE(app->openMenu("Newsletter Orvenzo"));
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(cases[row].address);
+        ASSERT_TRUE(app->tapRow(row));
+        EXPECT_EQ(app->title(), "Newsletter");
+        EXPECT_EQ(webHtml(), "");
+        EXPECT_FALSE(app->indicatorShown());
+        EXPECT_EQ(toastCount("Connessione non presente"), row + 1);
+        EXPECT_TRUE(app->logHas("ResponseError: Protocol \"" + cases[row].scheme + "\" is not allowed, status code: 0"));
+        ASSERT_TRUE(app->back());
+    }
 }
 
 TEST_F(NewsletterArchive, EmptyRefusedAndMalformedListings) {

@@ -2,7 +2,8 @@
 // tapped link, a frame, a script's redirect, a new window) reaches the
 // owner's `OverrideUrl` at once and, answered true, is opened outside
 // instead. Documents read the asset folder and remote pictures, never other
-// local files.
+// local files. A page acts alone only so far: one address outside per
+// document without a tap, and its dialogs answered as dismissed.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/page.h"
 #include "platform/runtime.h"
+#include "platform/web_page_policy.h"
 #include "platform/webview.h"
 #include "support/app_harness.h"
 
@@ -201,4 +203,48 @@ TEST_F(WebViewTest, DocumentsReadAssetsAndRemotePicturesButNoOtherLocalFile) {
     EXPECT_EQ(outcome("encoded"), "blocked");
     EXPECT_EQ(outcome("dots"), "blocked");
     EXPECT_TRUE(app->overrides.empty()) << "pictures are not navigations";
+}
+
+TEST_F(WebViewTest, UntappedAPageSendsOneAddressOutsideAndEachTapOneMore) {
+    const std::size_t opened = harness.openedUrls().size();
+    app->web->loadHtml(document("hostile.html"));
+    // The frame and twelve scripted addresses: each still asks and is cancelled.
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 13; }));
+    auto openedSince = [&] {
+        const auto all = harness.openedUrls();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(opened), all.end());
+    };
+    EXPECT_EQ(openedSince(), std::vector<std::string>{app->overrides.front()});
+    int refused = 0;
+    for (const auto& line : harness.log())
+        refused += line.rfind("Not opened outside without a tap on the page: ", 0) == 0;
+    EXPECT_EQ(refused, 12);
+    for (int n = 2; n <= 12; n += 2) EXPECT_FALSE(requested("/giro" + std::to_string(n))) << "cancelled";
+
+    // The resident's tap on the link takes it outside.
+    ASSERT_TRUE(harness.tapTag("web"));
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 14; }));
+    EXPECT_EQ(app->overrides.back(), "https://www.example.org/tappato");
+    EXPECT_EQ(openedSince(), (std::vector<std::string>{app->overrides.front(), "https://www.example.org/tappato"}));
+
+    // A new document has its own untapped address again.
+    app->web->loadHtml(document("frame.html"));
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 15; }));
+    EXPECT_EQ(openedSince().back(), server.url("/frame-content.html"));
+}
+
+TEST_F(WebViewTest, AlertConfirmAndPromptAreLoggedAndAnsweredAsDismissed) {
+    app->web->loadHtml(document("dialogs.html"));
+    ASSERT_TRUE(waitFor([&] { return requested("/done.png"); })) << "the page's dialogs held it up";
+    const auto reports = server.requestsFor("/report");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].target, "/report?confirm=false&prompt=null");
+    for (const char* line : {"Web page alert: Avviso 0", "Web page alert: Avviso 2", "Web page confirm: Vuoi uscire?",
+                             "Web page prompt: Il tuo nome?"})
+        EXPECT_TRUE(harness.logHas(line)) << line;
+    int pageLines = 0;
+    for (const auto& line : harness.log()) pageLines += line.rfind("Web page", 0) == 0;
+    EXPECT_EQ(pageLines, platform::WebPagePolicy::maxLinesPerDocument);
+    EXPECT_TRUE(harness.logHas("Web page: further lines of this document are not logged"));
+    EXPECT_TRUE(harness.dialogs().items().empty());
 }

@@ -55,6 +55,7 @@ struct TestServer::State {
     bool stopped = false;
     std::map<std::string, Handler> handlers;
     std::vector<Request> requests;
+    std::map<std::string, std::int64_t> streamed;
 
     void handle(const httplib::Request& in, httplib::Response& out) {
         Request request;
@@ -78,7 +79,38 @@ struct TestServer::State {
             stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
         }
         out.status = reply.status;
-        out.set_content(reply.body, reply.contentType);
+        switch (reply.delivery) {
+            case Reply::Delivery::Whole: out.set_content(reply.body, reply.contentType); break;
+            case Reply::Delivery::Endless: streamWithoutEnd(in.path, reply, out); break;
+            case Reply::Delivery::CutOff: {
+                const std::string body = reply.body;
+                out.set_content_provider(body.size() * 2, reply.contentType,
+                                         [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                             // Past the body: false drops the connection mid-way.
+                                             if (offset >= body.size()) return false;
+                                             return sink.write(body.data() + offset, body.size() - offset);
+                                         });
+                break;
+            }
+        }
+    }
+
+    void streamWithoutEnd(const std::string& path, const Reply& reply, httplib::Response& out) {
+        constexpr std::int64_t bound = std::int64_t{1} << 30;
+        const std::string chunk = reply.body.empty() ? std::string(1 << 20, 'x') : reply.body;
+        out.set_chunked_content_provider(reply.contentType, [this, path, chunk](size_t offset, httplib::DataSink& sink) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopped || static_cast<std::int64_t>(offset) >= bound) {
+                    sink.done();
+                    return true;
+                }
+            }
+            if (!sink.write(chunk.data(), chunk.size())) return false;  // the client left
+            std::lock_guard lock(mutex);
+            streamed[path] += static_cast<std::int64_t>(chunk.size());
+            return true;
+        });
     }
 
     Reply serveFile(const std::string& path) const {
@@ -151,6 +183,12 @@ std::vector<TestServer::Request> TestServer::requestsFor(const std::string& path
     for (const auto& r : state_->requests)
         if (r.path == path) out.push_back(r);
     return out;
+}
+
+std::int64_t TestServer::streamedBytes(const std::string& path) const {
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->streamed.find(path);
+    return it == state_->streamed.end() ? 0 : it->second;
 }
 
 void TestServer::clearRequests() {

@@ -5,6 +5,7 @@
 // request it receives.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,11 @@ public:
         std::string body;
         std::string contentType = "application/json; charset=utf-8";
         int delayMs = 0;  // wait this long before answering
+        // How the body goes out: whole; as chunks of `body` repeated without
+        // end until the client leaves (or a bound of 1 GiB); or cut off after
+        // `body` while the headers promised twice its length.
+        enum class Delivery { Whole, Endless, CutOff };
+        Delivery delivery = Delivery::Whole;
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -54,6 +60,8 @@ public:
     // The requests for one decoded path.
     std::vector<Request> requestsFor(const std::string& path) const;
     void clearRequests();
+    // Body bytes written to clients for this path's endless answers so far.
+    std::int64_t streamedBytes(const std::string& path) const;
 
 private:
     struct State;

@@ -69,15 +69,43 @@ TEST(UrlOpener, EveryAddressIsRecordedInOrderAndTheOpenerAnswers) {
               (std::vector<std::string>{"tel:0363123456", "https://example.org/a b", "mailto:info@example.org"}));
 }
 
-TEST(UrlOpener, TheSystemOpenerNeverHandsOverALocalFile) {
-    auto opener = platform::systemUrlOpener();
-    for (const char* url : {"file:///etc/passwd", "FILE:///tmp/run.desktop", "civora-asset://app/logo.png", ""}) {
-        SCOPED_TRACE(url);
-        EXPECT_FALSE(opener->open(url));
+TEST(UrlOpener, OnlyTheSchemesOfPagesMailCallsAndTheStoreLeaveTheApplication) {
+    std::vector<std::string> seen;
+    platform::Application app;
+    platform::setUrlOpener(std::make_unique<ScriptedOpener>(seen, true));
+    const struct {
+        std::string url;
+        bool opens;
+    } cases[] = {
+        {"http://127.0.0.1:8080/?q=42.7,12.1", true},
+        {"HTTPS://example.org/", true},
+        {"mailto:info@example.org", true},
+        {"tel:0363123456", true},
+        {"itms-apps://127.0.0.1:8080/app/id1300000001", true},
+        {"file:///etc/passwd", false},
+        {"FILE:///tmp/run.desktop", false},
+        {"civora-asset://app/logo.png", false},
+        {"smb://server/share", false},
+        {"sftp://server/home", false},
+        {"admin:///etc/shadow", false},
+        {"view-source:https://example.org/", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,<b>x</b>", false},
+        {"about:blank", false},
+        {"https-like://example.org/", false},
+        {"/etc/passwd", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        seen.clear();
+        EXPECT_EQ(app.openUrl(c.url), c.opens);
+        EXPECT_EQ(seen, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
     }
     const auto lines = platform::logLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Not opened outside: file:///etc/passwd is a local address"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Not opened outside, its scheme is not allowed: smb://server/share"),
               lines.end());
+    platform::setUrlOpener(platform::recordingUrlOpener());
 }
 
 TEST(Lifecycle, BackgroundAtOnceActiveAndNotificationsOnALaterTurn) {

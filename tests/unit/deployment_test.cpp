@@ -79,14 +79,33 @@ TEST(Deployment, WrongValuesAreNamed) {
 
 TEST(Deployment, MalformedOrMissingFilesAreClearErrors) {
     EXPECT_EQ(errorOf("{\"rawFilesBase\": }"),
-              "Deployment settings: JSON parse error at byte 18 (line 1, column 18): syntax error while parsing value - "
-              "unexpected '}'; expected '[', '{', or a literal");
+              "Deployment settings: the file is not valid JSON at line 1 in the value of the key \"rawFilesBase\".");
     EXPECT_EQ(errorOf("[]"), "Deployment settings: the file must hold a JSON object.");
     try {
         Deployment::load("/no/such/deployment.json");
         ADD_FAILURE() << "loaded a missing file";
     } catch (const DeploymentError& e) {
         EXPECT_STREQ(e.what(), "Deployment settings: cannot read the file \"/no/such/deployment.json\".");
+    }
+}
+
+TEST(Deployment, ABrokenTextIsPlacedByItsKeyAndLineWithoutQuotingWhatWasRead) {
+    const struct {
+        std::string json;
+        std::string error;
+    } cases[] = {
+        {"{\n  \"repoOwner\": \"civora\",\n  \"graphToken\": \"SECRET-GRAPH\n-TOKEN\"\n}",
+         "the file is not valid JSON at line 3 in the value of the key \"graphToken\"."},
+        {"{\n  \"graphToken\": \"SECRET-GRAPH\\q\"\n}",
+         "the file is not valid JSON at line 2 in the value of the key \"graphToken\"."},
+        {"{\n  \"townCentre\": {\"lat\": 42.7,\n   \"lon\": \"SECRET-GRAPH\x01\"}}",
+         "the file is not valid JSON at line 3 in the value of the key \"townCentre.lon\"."},
+        {"{\"openDataToken\": \"SECRET-GRAPH\"\n\n \"mapsKey\": 1}", "the file is not valid JSON at line 3."},
+    };
+    for (const auto& c : cases) {
+        const std::string error = errorOf(c.json);
+        EXPECT_EQ(error, "Deployment settings: " + c.error) << c.json;
+        EXPECT_EQ(error.find("SECRET"), std::string::npos) << error;
     }
 }
 

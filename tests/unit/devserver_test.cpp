@@ -1,6 +1,9 @@
 // The devserver as the app meets it: started as a process on a free port,
 // asked over HTTP for what the app's features read.
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -220,13 +223,54 @@ TEST_F(DevserverOnDemo, WrittenDeploymentPointsAtThePortAndTheLogHidesTokens) {
     EXPECT_EQ(deployment["graphToken"], demo["graphToken"]);
     EXPECT_EQ(deployment.dump().find("127.0.0.1:8080"), std::string::npos);
 
+    // The file holds the tokens: its owner alone may read it.
+    EXPECT_EQ(fs::status(server.deploymentFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
     const std::string token = deployment["graphToken"];
-    client.Get("/graph/v2.9/Comune.di.Orvenzo/events?fields=name&access_token=" + token);
+    const std::string openData = deployment["openDataToken"];
+    // Each spelling of a token's name that the server reads as that name.
+    const std::string names[] = {"access_token", "%61ccess_token", "access%5Ftoken", "ACCESS_TOKEN"};
+    for (const std::string& name : names) {
+        const auto res = client.Get("/graph/v2.9/Comune.di.Orvenzo/events?fields=name&" + name + "=" + token,
+                                    httplib::Headers{{"User-Agent", "CIVORA"}});
+        ASSERT_TRUE(res);
+        if (name != "ACCESS_TOKEN") {
+            EXPECT_EQ(res->body.find("OAuthException"), std::string::npos) << name << " is read as the token";
+        }
+    }
+    client.Get("/opendata/resource/x.json?%24%24app_%74oken=" + openData + "&q=1");
     server.stop();
     const std::string log = server.log();
-    EXPECT_NE(log.find("GET /graph/v2.9/Comune.di.Orvenzo/events?fields=name&access_token=*** "), std::string::npos)
-        << log;
+    for (const std::string& name : names)
+        EXPECT_NE(log.find("GET /graph/v2.9/Comune.di.Orvenzo/events?fields=name&" + name + "=*** "),
+                  std::string::npos)
+            << log;
+    EXPECT_NE(log.find("GET /opendata/resource/x.json?%24%24app_%74oken=***&q=1 "), std::string::npos) << log;
     EXPECT_EQ(log.find(token), std::string::npos);
+    EXPECT_EQ(log.find(openData), std::string::npos);
+}
+
+TEST(DevserverDeployment, ABrokenTextIsPlacedWithoutQuotingTheFile) {
+    testsupport::TempDir folder;
+    const fs::path data = fs::path(folder.path()) / "data";
+    std::string broken = readFile(kDemo / "deployment.json");
+    const std::string key = "\"graphToken\": \"";
+    const auto at = broken.find(key);
+    ASSERT_NE(at, std::string::npos);
+    broken.insert(at + key.size(), "SECRET\n");
+    writeFile(data / "deployment.json", broken);
+    const auto line = 1 + std::count(broken.begin(), broken.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    try {
+        DevserverProcess server(data.string(), kToday);
+        ADD_FAILURE() << "started on a broken deployment file";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("not valid JSON at line " + std::to_string(line) + " (after the key \"graphToken\")"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+    }
 }
 
 // A small data folder of its own: a graph page, open data, and a link that

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "platform/error.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/sub.h"
+#include "support/temp_dir.h"
 #include "support/test_server.h"
 
 using platform::HttpJob;
@@ -114,6 +118,82 @@ TEST_F(HttpJobs, AnUnreachableServerFailsWithoutLoggingTheQuery) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].find("SECRET"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(", status code: 0"), std::string::npos) << errors[0];
+}
+
+TEST_F(HttpJobs, ABodyPastItsLimitFailsAsATransferErrorAndKeepsNothing) {
+    using Delivery = TestServer::Reply::Delivery;
+    const std::int64_t byDefault = HttpJob::defaultMaxBodyBytes;
+    const std::string binary = "application/octet-stream";  // sent as it is; text goes out compressed
+    const struct {
+        std::string what;
+        TestServer::Reply reply;
+        std::int64_t limit;  // 0: the job keeps the default
+        bool ok;
+    } cases[] = {
+        {"exactly the limit", {200, std::string(1000, 'a'), binary, 0}, 1000, true},
+        {"a byte more, its length announced", {200, std::string(1001, 'a'), binary, 0}, 1000, false},
+        {"chunks without end", {200, std::string(400, 'c'), binary, 0, Delivery::Endless}, 1000, false},
+        {"megabyte chunks without end", {200, "", binary, 0, Delivery::Endless}, 0, false},
+        {"more than the default, asked for", {200, std::string(byDefault + 1, 'b'), binary, 0}, 2 * byDefault, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::clearLog();
+        server.on("/big", c.reply);
+        auto job = fetch([&](HttpJob& j) {
+            if (c.limit) j.setMaxBodyBytes(c.limit);
+            j.download(server.url("/big"));
+        });
+        EXPECT_EQ(job->success(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(job->getBytes().size(), c.reply.body.size());
+            EXPECT_TRUE(responseErrors().empty());
+        } else {
+            EXPECT_TRUE(job->getBytes().empty());
+            const std::int64_t limit = c.limit ? c.limit : byDefault;
+            EXPECT_EQ(responseErrors(), std::vector<std::string>{"ResponseError: Response body larger than " +
+                                                                 std::to_string(limit) + " bytes, status code: 200"});
+        }
+    }
+}
+
+TEST_F(HttpJobs, OnlyWebAddressesAreFetched) {
+    testsupport::TempDir folder;
+    const std::string pipe = folder.file("answer.fifo");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);  // opening it for reading would wait for a writer for good
+    const std::string file = folder.file("segreto.json");
+    std::ofstream(file) << R"({"segreto": true})";
+    const struct {
+        std::string url, scheme;
+    } cases[] = {
+        {"file://" + pipe, "file"},
+        {"FILE://" + file, "file"},
+        {"qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png", "qrc"},
+        {"data:application/json,{\"segreto\":true}", "data"},
+        {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/a", "ftp"},
+        {file, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        platform::clearLog();
+        auto job = fetch([&](HttpJob& j) { j.download(c.url); });
+        EXPECT_FALSE(job->success());
+        EXPECT_EQ(job->status(), 0);
+        EXPECT_TRUE(job->getBytes().empty());
+        EXPECT_EQ(responseErrors(),
+                  std::vector<std::string>{"ResponseError: Protocol \"" + c.scheme + "\" is not allowed, status code: 0"});
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpJobs, ABodyCutOffMidWayIsLoggedWithTheTransferError) {
+    server.on("/cut", TestServer::Reply{200, std::string(5000, 'x'), "text/plain", 0,
+                                        TestServer::Reply::Delivery::CutOff});
+    auto job = fetch([&](HttpJob& j) { j.download(server.url("/cut")); });
+    EXPECT_FALSE(job->success());
+    EXPECT_EQ(job->status(), 200);
+    EXPECT_TRUE(job->getBytes().empty());
+    EXPECT_EQ(responseErrors(), std::vector<std::string>{"ResponseError: Connection closed, status code: 200"});
 }
 
 TEST_F(HttpJobs, QueryParametersArePercentEncodedAsUtf8) {

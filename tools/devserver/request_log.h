@@ -8,7 +8,8 @@
 
 namespace devserver {
 
-// The request target with the values of access_token and $$app_token replaced by "***".
+// The request target with the values of access_token and $$app_token replaced
+// by "***"; the names are compared as the server decodes them (%61ccess_token too).
 std::string maskedTarget(const std::string& target);
 
 void logRequest(const httplib::Request& req, const httplib::Response& res);

@@ -17,16 +17,17 @@
 
 #include "asset_scheme_qt.h"
 #include "web_engine_qt.h"
+#include "web_page_guard_qt.h"
 
 namespace platform {
 
 namespace {
 
 // A page that asks its owner before going anywhere but its own document.
-class GuardedPage : public QWebEnginePage {
+class GuardedPage : public ScriptBoundPage {
 public:
-    GuardedPage(QObject* parent, WebPageOwner owner, const WebEngineServices& services)
-        : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent), owner_(std::move(owner)), services_(services) {
+    GuardedPage(QWidget* view, WebPageOwner owner, const WebEngineServices& services)
+        : ScriptBoundPage(QWebEngineProfile::defaultProfile(), view, std::move(owner)), services_(services) {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         // Phones overlay their scroll indicators; a desktop scroll bar would eat into the page.
         settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
@@ -42,18 +43,20 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         // Loads the view itself started (setHtml, setUrl) come as typed; no
         // document can make one, so these are the document's own load.
-        if (isMainFrame && type == NavigationTypeTyped) return true;
-        // Empty frames carry no address to hand over.
-        if (url.scheme() == "about") return true;
+        if (isMainFrame && type == NavigationTypeTyped) {
+            owner().documentLoading();
+            return true;
+        }
+        // Empty frames carry no address to hand over; the page itself never becomes one.
+        if (!isMainFrame && url.scheme() == "about") return true;
         return !askOverride(url);
     }
 
 private:
     // Asks the owner with the absolute address; true when the answer cancels the navigation.
     bool askOverride(const QUrl& url) {
-        if (!owner_.overrideUrl) return true;
         try {
-            return owner_.overrideUrl(url.toString(QUrl::FullyEncoded).toStdString());
+            return owner().overrideUrl(url.toString(QUrl::FullyEncoded).toStdString());
         } catch (const std::exception& e) {
             // The owner failed: the page keeps its document.
             services_.log(e.what());
@@ -61,7 +64,6 @@ private:
         }
     }
 
-    WebPageOwner owner_;
     const WebEngineServices& services_;
 };
 
