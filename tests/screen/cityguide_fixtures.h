@@ -70,7 +70,12 @@ protected:
     }
     void start(testsupport::AppOptions options = {}) {
         app = testsupport::startCivora(server, std::move(options));
-        ASSERT_TRUE(app->toasts().empty());
+        toastsBefore = app->toasts().size();
+    }
+    // The toasts shown since start() (the list of toasts is the process's).
+    std::vector<std::string> newToasts() const {
+        const auto all = app->toasts();
+        return {all.begin() + static_cast<long>(toastsBefore), all.end()};
     }
     // Opens the entity at `row` of the category file `file` through the city guide.
     void openEntity(const std::string& file, int row) {
@@ -90,6 +95,7 @@ protected:
 
     TestServer server;
     std::unique_ptr<testsupport::AppHarness> app;
+    std::size_t toastsBefore = 0;
 };
 
 }  // namespace cityguidetest
