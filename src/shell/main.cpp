@@ -2,6 +2,8 @@
 
 #include "shell/main.h"
 
+#include "cityguide/infocitta.h"
+#include "cityguide/infocitta_entity.h"
 #include "platform/deployment.h"
 
 namespace civora {
@@ -50,6 +52,8 @@ void Main::process_globals() {
 // class must be known before the first layout that holds one is loaded.
 void Main::initializeStaticModules() {
     instance()->process_globals();
+    Infocitta::instance()->process_globals();
+    InfocittaEntity::instance()->process_globals();
     customlistview::registerClass();
 }
 

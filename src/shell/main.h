@@ -81,6 +81,14 @@ public:
     // Ends the acts page: a load still running for it adds no more rows.
     void storicoatti_chiudi();
 
+    // --- city guide: categories, pharmacies on duty (cityguide/) ---
+    platform::Sub InfoCitta_CaricaListaCategorie();
+    platform::Sub Farmacie_FarmaciaAperta();
+    // The first shift-day record of the date's day, or null; its result comes with its completion.
+    platform::ValueSub Farmacie_RecuperaFarmacia(platform::List turni, std::int64_t date);
+    platform::Value farmacie_recuperadatifarmacia(const platform::List& farmacie, const std::string& chiave);
+    void farmacie_inseriscidati(const platform::Map& farmacia, const std::string& turno);
+
     // --- globals ---
     platform::ApplicationPtr app;
     platform::NavigationControllerPtr navcontrol;

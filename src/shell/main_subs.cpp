@@ -124,6 +124,23 @@ void Main::registerSubs() {
         return Value();
     });
 
+    // City guide: categories, pharmacies on duty.
+    sub("InfoCitta_CaricaListaCategorie", 0, [this](const Call&) {
+        InfoCitta_CaricaListaCategorie();
+        return Value();
+    });
+    sub("Farmacie_FarmaciaAperta", 0, [this](const Call&) {
+        Farmacie_FarmaciaAperta();
+        return Value();
+    });
+    sub("farmacie_recuperadatifarmacia", 2, [this](const Call& c) {
+        return farmacie_recuperadatifarmacia(c.arg(0).asList(), c.arg(1).toText());
+    });
+    sub("farmacie_inseriscidati", 2, [this](const Call& c) {
+        farmacie_inseriscidati(c.arg(0).asMap(), c.arg(1).toText());
+        return Value();
+    });
+
     // Views that layouts bind to main's globals.
     global("web", [this](platform::ObjectPtr o) { web = cast<platform::WebView>(o); });
     global("clv", [this](platform::ObjectPtr o) { clv = cast<customlistview>(o); });

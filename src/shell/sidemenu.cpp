@@ -70,6 +70,12 @@ void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::V
         case 1:
             CaricaHome();
             break;
+        case 4:
+            Farmacie_FarmaciaAperta();
+            break;
+        case 6:
+            InfoCitta_CaricaListaCategorie();
+            break;
         case 20:
             CaricaDisclaimer();
             break;

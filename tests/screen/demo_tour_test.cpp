@@ -82,6 +82,14 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
     ASSERT_GE(news.asList().size(), 30u);
     ASSERT_TRUE(news.asList().get(0).asMap().contains("IMG")) << "the first news item shows a picture";
     ASSERT_GE(attachments.asList().size(), 1u) << "the first act has attachments";
+    const Value categories = demoJson("repos/Civora/infocitta/menu.json");
+    const Value category = categories.asList().get(2);
+    const Value entities = demoJson("repos/Civora/infocitta/" + category["Link"].toText() + ".json");
+    const Value entity = entities.asList().get(0);
+    const std::size_t entityItems = entity["Contacts"].asList().size() + entity["Addresses"].asList().size() +
+                                    entity["Calendar"].asList().size();
+    ASSERT_EQ(categories.asList().size(), 10u);
+    ASSERT_GE(entityItems, 4u) << "the demo entity shows contacts, an address and calendars";
 
     const std::vector<Screen> screens = {
         {{}, "Civora", 0, "Oggi è lunedì 14 dicembre 2026."},
@@ -97,6 +105,13 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
         {{"row:0"}, "Storico atti - Dettaglio", attachments.asList().size(),
          attachments.asList().get(0)["TITOLO"].toText()},
         {{"back", "menu:Disclaimer"}, "Disclaimer", 0, "Note legali"},
+        {{"menu:InfoCittà"}, "InfoCittà", categories.asList().size(), categories.asList().get(0)["Nome"].toText()},
+        {{"row:2"}, category["Nome"].toText(), entities.asList().size(), entity["Name"].toText()},
+        {{"row:0"}, entity["Name"].toText(), entityItems,
+         "\uE0B0\n" + entity["Contacts"].asList().get(0)["Title"].toText()},
+        // The shifts file always holds yesterday's and today's shifts, with a day shift today.
+        {{"back", "back", "menu:Farmacia di turno"}, "Farmacie di turno", 3,
+         "Farmacia di turno fino alle ore 8.30\n", R"(^Farmacia di turno .*\n.+ - .+\n\nTelefono: )"},
     };
     const testsupport::DriveRun run = drive(screens);
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
