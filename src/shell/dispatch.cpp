@@ -1,6 +1,8 @@
 // clv_ItemClick: what a tap on one of main's content lists means, decided by
 // the side-menu entry chosen last (imenu), not by the feature that filled it.
 
+#include "menus/menudelgiorno.h"
+#include "menus/modfornolista.h"
 #include "platform/deployment.h"
 #include "shell/main.h"
 
@@ -26,6 +28,12 @@ constexpr int kEventCardDelayMs = 200;
 platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*index*/, platform::Value value) {
     const std::int32_t menu = imenu;
     switch (menu) {
+        case 3:
+            Modfornolista::instance()->Fornolista_CaricaPizzeria(value.asMap());
+            break;
+        case 5:
+            Menudelgiorno::instance()->caricadati(value.asMap());
+            break;
         case 30:
         case 31:
         case 32: {

@@ -2,6 +2,8 @@
 
 #include "shell/main.h"
 
+#include "menus/menudelgiorno.h"
+#include "menus/modfornolista.h"
 #include "platform/deployment.h"
 
 namespace civora {
@@ -50,6 +52,8 @@ void Main::process_globals() {
 // class must be known before the first layout that holds one is loaded.
 void Main::initializeStaticModules() {
     instance()->process_globals();
+    Modfornolista::instance()->process_globals();
+    Menudelgiorno::instance()->process_globals();
     customlistview::registerClass();
 }
 

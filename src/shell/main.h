@@ -81,6 +81,11 @@ public:
     // Ends the acts page: a load still running for it adds no more rows.
     void storicoatti_chiudi();
 
+    // --- restaurants and pizzerias (menus/) ---
+    platform::Sub MenuDelGiorno_CaricaElenco();      // waits for the restaurants file
+    platform::Sub Fornolista_CaricaPizzerieLista();  // waits for the pizzerias file
+    std::string getstringdayfb(int day);
+
     // --- globals ---
     platform::ApplicationPtr app;
     platform::NavigationControllerPtr navcontrol;

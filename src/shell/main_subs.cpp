@@ -124,6 +124,17 @@ void Main::registerSubs() {
         return Value();
     });
 
+    // Restaurants and pizzerias.
+    sub("MenuDelGiorno_CaricaElenco", 0, [this](const Call&) {
+        MenuDelGiorno_CaricaElenco();
+        return Value();
+    });
+    sub("Fornolista_CaricaPizzerieLista", 0, [this](const Call&) {
+        Fornolista_CaricaPizzerieLista();
+        return Value();
+    });
+    sub("getstringdayfb", 1, [this](const Call& c) { return Value(getstringdayfb(static_cast<int>(c.arg(0).toInt()))); });
+
     // Views that layouts bind to main's globals.
     global("web", [this](platform::ObjectPtr o) { web = cast<platform::WebView>(o); });
     global("clv", [this](platform::ObjectPtr o) { clv = cast<customlistview>(o); });

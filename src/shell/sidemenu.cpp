@@ -70,6 +70,12 @@ void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::V
         case 1:
             CaricaHome();
             break;
+        case 3:
+            Fornolista_CaricaPizzerieLista();
+            break;
+        case 5:
+            MenuDelGiorno_CaricaElenco();
+            break;
         case 20:
             CaricaDisclaimer();
             break;

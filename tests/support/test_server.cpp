@@ -78,6 +78,18 @@ struct TestServer::State {
             stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
         }
         out.status = reply.status;
+        if (reply.cutAfterBytes > 0 && reply.cutAfterBytes < reply.body.size()) {
+            const std::string body = reply.body;
+            const std::size_t cut = reply.cutAfterBytes;
+            out.set_content_provider(body.size(), reply.contentType,
+                                     [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         // Returning false drops the connection mid-body.
+                                         if (offset >= cut) return false;
+                                         sink.write(body.data() + offset, std::min(length, cut - offset));
+                                         return true;
+                                     });
+            return;
+        }
         out.set_content(reply.body, reply.contentType);
     }
 

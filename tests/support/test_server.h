@@ -32,6 +32,9 @@ public:
         std::string body;
         std::string contentType = "application/json; charset=utf-8";
         int delayMs = 0;  // wait this long before answering
+        // When set, the answer announces the whole body but the connection
+        // closes after this many of its bytes (a download cut in the middle).
+        std::size_t cutAfterBytes = 0;
     };
     using Handler = std::function<Reply(const Request&)>;
 
