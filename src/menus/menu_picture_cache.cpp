@@ -47,7 +47,10 @@ bool hasPicture(const std::string& cache, const std::string& name) {
 void storePicture(const std::string& cache, const std::string& name, std::string_view bytes) {
     // A body that is not a picture would be shown as broken at every opening.
     platform::Bitmap::fromBytes(bytes);
-    platform::files::writeBytesAtomic(cache, safeName(name), bytes);
+    // "%" followed by "partial" is never a safe name, so a file left by an
+    // interrupted write is never taken for a picture of the listing.
+    const std::string file = safeName(name);
+    platform::files::writeBytesAtomic(cache, file, file + "%partial", bytes);
 }
 
 }  // namespace civora::menupictures

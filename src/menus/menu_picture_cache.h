@@ -20,7 +20,8 @@ std::string cacheFolder(const std::string& folder, const std::string& lastUpdate
 // Whether the folder holds the picture `name` (a safe name of it).
 bool hasPicture(const std::string& cache, const std::string& name);
 // Stores a downloaded picture: only bytes that read as a picture, and only
-// complete files (written aside and renamed). Throws Error otherwise.
+// complete files (written under a name no picture can have, then renamed).
+// Throws Error otherwise.
 void storePicture(const std::string& cache, const std::string& name, std::string_view bytes);
 
 }  // namespace civora::menupictures

@@ -68,11 +68,12 @@ void writeBytes(const std::string& dir, const std::string& name, std::string_vie
     if (!out) throw Error("Cannot write the file \"" + path + "\"");
 }
 
-void writeBytesAtomic(const std::string& dir, const std::string& name, std::string_view bytes) {
+void writeBytesAtomic(const std::string& dir, const std::string& name, const std::string& temporary,
+                      std::string_view bytes) {
     const std::string path = combine(dir, name);
-    const std::string partial = path + ".partial";
+    const std::string partial = combine(dir, temporary);
     try {
-        writeBytes(dir, name + ".partial", bytes);
+        writeBytes(dir, temporary, bytes);
     } catch (const Error&) {
         std::error_code ignored;
         fs::remove(partial, ignored);

@@ -59,6 +59,12 @@ TEST(MenuPictureCache, OnlyPicturesAreStored) {
     EXPECT_TRUE(menupictures::hasPicture(root.path(), "../1.png"));
     EXPECT_EQ(files::readBytes(root.path(), "..%2F1.png"), picture.str());
 
+    EXPECT_FALSE(files::exists(root.path(), "..%2F1.png%partial"));
+    // A file left by an interrupted write is not a picture of any listing name.
+    files::writeBytes(root.path(), "2.png%partial", "interrotto");
+    EXPECT_FALSE(menupictures::hasPicture(root.path(), "2.png"));
+    EXPECT_FALSE(menupictures::hasPicture(root.path(), "2.png%partial"));
+
     const std::string half = picture.str().substr(0, picture.str().size() / 2);
     for (const std::string& broken : {std::string("<html>404</html>"), std::string(), half}) {
         EXPECT_THROW(menupictures::storePicture(root.path(), "2.png", broken), platform::Error);
