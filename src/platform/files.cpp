@@ -68,6 +68,26 @@ void writeBytes(const std::string& dir, const std::string& name, std::string_vie
     if (!out) throw Error("Cannot write the file \"" + path + "\"");
 }
 
+void writeBytesAtomic(const std::string& dir, const std::string& name, const std::string& temporary,
+                      std::string_view bytes) {
+    const std::string path = combine(dir, name);
+    const std::string partial = combine(dir, temporary);
+    try {
+        writeBytes(dir, temporary, bytes);
+    } catch (const Error&) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw;
+    }
+    std::error_code ec;
+    fs::rename(partial, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw Error("Cannot write the file \"" + path + "\": " + ec.message());
+    }
+}
+
 std::string readBytes(const std::string& dir, const std::string& name) {
     std::string path = combine(dir, name);
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,8 @@
 
 #include "cityguide/infocitta.h"
 #include "cityguide/infocitta_entity.h"
+#include "menus/menudelgiorno.h"
+#include "menus/modfornolista.h"
 #include "platform/deployment.h"
 #include "shell/main.h"
 
@@ -33,6 +35,12 @@ platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*
             break;
         case 6:
             Infocitta::instance()->InfoCitta_CaricaElementi(value["Nome"].toText(), value["Link"].toText());
+            break;
+        case 3:
+            Modfornolista::instance()->Fornolista_CaricaPizzeria(value.asMap());
+            break;
+        case 5:
+            Menudelgiorno::instance()->caricadati(value.asMap());
             break;
         case 30:
         case 31:

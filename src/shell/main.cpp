@@ -4,6 +4,8 @@
 
 #include "cityguide/infocitta.h"
 #include "cityguide/infocitta_entity.h"
+#include "menus/menudelgiorno.h"
+#include "menus/modfornolista.h"
 #include "platform/deployment.h"
 
 namespace civora {
@@ -52,6 +54,8 @@ void Main::process_globals() {
 // class must be known before the first layout that holds one is loaded.
 void Main::initializeStaticModules() {
     instance()->process_globals();
+    Modfornolista::instance()->process_globals();
+    Menudelgiorno::instance()->process_globals();
     Infocitta::instance()->process_globals();
     InfocittaEntity::instance()->process_globals();
     customlistview::registerClass();

@@ -140,6 +140,16 @@ void Main::registerSubs() {
         farmacie_inseriscidati(c.arg(0).asMap(), c.arg(1).toText());
         return Value();
     });
+    // Restaurants and pizzerias.
+    sub("MenuDelGiorno_CaricaElenco", 0, [this](const Call&) {
+        MenuDelGiorno_CaricaElenco();
+        return Value();
+    });
+    sub("Fornolista_CaricaPizzerieLista", 0, [this](const Call&) {
+        Fornolista_CaricaPizzerieLista();
+        return Value();
+    });
+    sub("getstringdayfb", 1, [this](const Call& c) { return Value(getstringdayfb(static_cast<int>(c.arg(0).toInt()))); });
 
     // Views that layouts bind to main's globals.
     global("web", [this](platform::ObjectPtr o) { web = cast<platform::WebView>(o); });

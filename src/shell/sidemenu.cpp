@@ -76,6 +76,12 @@ void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::V
         case 6:
             InfoCitta_CaricaListaCategorie();
             break;
+        case 3:
+            Fornolista_CaricaPizzerieLista();
+            break;
+        case 5:
+            MenuDelGiorno_CaricaElenco();
+            break;
         case 20:
             CaricaDisclaimer();
             break;

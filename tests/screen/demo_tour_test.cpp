@@ -53,6 +53,9 @@ struct Screen {
     std::size_t rows;   // rows of the topmost list; 0 for a web page
     std::string shows;  // the first row begins with it, or the web page's HTML holds it
     std::string everyRow = "";  // a pattern every row's text holds somewhere; empty: none
+    // Pages of views alone (no list, no web view): a label that shows this text, and at least these pictures.
+    std::string label = "";
+    std::size_t pictures = 0;
 };
 
 class DemoTour : public ::testing::Test {
@@ -90,6 +93,8 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
                                     entity["Calendar"].asList().size();
     ASSERT_EQ(categories.asList().size(), 10u);
     ASSERT_GE(entityItems, 4u) << "the demo entity shows contacts, an address and calendars";
+    const Value restaurants = demoJson("repos/Civora/config/menudelgiorno.json");
+    const Value pizzerias = demoJson("repos/Civora/fornolista/menu.json");
 
     const std::vector<Screen> screens = {
         {{}, "Civora", 0, "Oggi è lunedì 14 dicembre 2026."},
@@ -112,6 +117,13 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
         // The shifts file always holds yesterday's and today's shifts, with a day shift today.
         {{"back", "back", "menu:Farmacia di turno"}, "Farmacie di turno", 3,
          "Farmacia di turno fino alle ore 8.30\n", R"(^Farmacia di turno .*\n.+ - .+\n\nTelefono: )"},
+        {{"menu:Menu del Giorno"}, "Menu del giorno", restaurants.asList().size(),
+         restaurants.asList().get(0)["Nome"].toText()},
+        {{"row:0"}, "Menu lunedì 14 dicembre 2026", 0, "", "", restaurants.asList().get(0)["Nome"].toText(), 4},
+        {{"back", "menu:Fornolista"}, "Fornolista", pizzerias.asList().size(),
+         "   " + pizzerias.asList().get(0)["Type"].toText() + "\n" + pizzerias.asList().get(0)["Title"].toText(),
+         "\n"},
+        {{"row:0"}, pizzerias.asList().get(0)["Title"].toText(), 0, "", "", "", 3},
     };
     const testsupport::DriveRun run = drive(screens);
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
@@ -128,6 +140,17 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
         for (const Value& toast : shown["toasts"].asList().items())
             EXPECT_NE(toast["text"].toText(), "Connessione non presente");
 
+        if (!expected.label.empty() || expected.pictures > 0) {
+            std::size_t pictures = 0;
+            bool labelShown = expected.label.empty();
+            for (const Value& view : shown["views"].asList().items()) {
+                pictures += view["type"].toText() == "image";
+                labelShown = labelShown || (view["type"].toText() == "label" && view["text"].toText() == expected.label);
+            }
+            EXPECT_TRUE(labelShown) << expected.label;
+            EXPECT_GE(pictures, expected.pictures);
+            continue;
+        }
         const auto& rows = shown["list"].asList();
         if (expected.rows == 0) {
             const std::string html = shown["web"]["html"].toText();

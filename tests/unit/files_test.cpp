@@ -44,6 +44,23 @@ TEST(Files, MakeFoldersWriteAndReadBytes) {
     EXPECT_THROW(files::writeBytes(root.file("no/such/folder"), "x", "y"), platform::Error);
 }
 
+TEST(Files, AnAtomicWriteLeavesTheWholeFileOrNone) {
+    TempDir root;
+    files::writeBytesAtomic(root.path(), "1.png", "1.png.partial", "first");
+    files::writeBytesAtomic(root.path(), "1.png", "1.png.partial", "second and longer");
+    EXPECT_EQ(files::readBytes(root.path(), "1.png"), "second and longer");
+    EXPECT_FALSE(files::exists(root.path(), "1.png.partial"));
+
+    // A write that cannot finish leaves neither the file nor its temporary one.
+    files::makeDir(root.path(), "busy");
+    files::makeDir(root.path(), "busy/2.png");  // a folder stands where the file would go
+    EXPECT_THROW(files::writeBytesAtomic(files::combine(root.path(), "busy"), "2.png", "2.png.partial", "x"),
+                 platform::Error);
+    EXPECT_FALSE(files::exists(root.path(), "busy/2.png.partial"));
+    EXPECT_THROW(files::writeBytesAtomic(root.path(), "../escape", "x.partial", "x"), platform::Error);
+    EXPECT_THROW(files::writeBytesAtomic(root.path(), "x", "../x.partial", "x"), platform::Error);
+}
+
 TEST(Files, NamesCannotLeaveTheirFolder) {
     TempDir root;
     for (const char* bad : {"../escape", "a/../../escape", "/etc/passwd"}) {

@@ -1,0 +1,106 @@
+#pragma once
+// Shared set-up of the restaurants, menu-of-the-day and pizzeria screen
+// tests: the fixture answers of tests/data/menus, a test server that answers
+// the start-up files, and readers for the views the menu pages show.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/value.h"
+#include "platform/view.h"
+#include "support/app_harness.h"
+#include "support/test_server.h"
+
+namespace menustest {
+
+using testsupport::TestServer;
+
+inline const std::string restaurantsPath = "/raw/Civora/config/master/menudelgiorno.json";
+inline const std::string pizzeriasPath = "/raw/Civora/fornolista/master/menu.json";
+inline const std::string noConnection = "Connessione non presente";
+inline const std::string pictureError = "Errore in download menu";
+
+// "http://127.0.0.1:PORT" of the server.
+inline std::string origin(const TestServer& server) {
+    std::string url = server.url("/");
+    url.pop_back();
+    return url;
+}
+
+// A fixture file of tests/data/menus, with "{{server}}" replaced by the server's origin.
+inline std::string fixture(const std::string& name, const TestServer& server) {
+    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/menus/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "missing fixture " << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    const std::string key = "{{server}}";
+    const std::string address = origin(server);
+    for (auto at = body.find(key); at != std::string::npos; at = body.find(key, at + address.size()))
+        body.replace(at, key.size(), address);
+    return body;
+}
+
+inline TestServer::Reply json(const std::string& body, int delayMs = 0) {
+    return TestServer::Reply{200, body, "application/json; charset=utf-8", delayMs};
+}
+inline TestServer::Reply png(const std::string& body) { return TestServer::Reply{200, body, "image/png", 0}; }
+inline TestServer::Reply status(int code, const std::string& body = "errore") {
+    return TestServer::Reply{code, body, "text/plain", 0};
+}
+
+// Every test starts the whole application with its home page and version answered.
+class MenusScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.on("/raw/Civora/config/master/home_ios.html",
+                  TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
+        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+    }
+    void start(int width = 320) {
+        testsupport::AppOptions options;
+        options.width = width;
+        app = testsupport::startCivora(server, options);
+        toastsBefore = app->dump()["toasts"].asList().size();
+    }
+    // The toasts shown since the start of this test's application.
+    std::vector<platform::Value> toasts() const {
+        const platform::List all = app->dump()["toasts"].asList();
+        return {all.items().begin() + static_cast<std::ptrdiff_t>(toastsBefore), all.items().end()};
+    }
+    int toastCount(const std::string& text, bool longDuration) const {
+        int n = 0;
+        for (const auto& t : toasts()) n += t["text"].toText() == text && t["long"].toBool() == longDuration;
+        return n;
+    }
+    // The visible views of the top page whose type is `type`, in tree order.
+    std::vector<platform::Value> views(const std::string& type) const {
+        std::vector<platform::Value> out;
+        const platform::List all = app->dump()["views"].asList();
+        for (const auto& v : all.items())
+            if (v["type"].toText() == type) out.push_back(v);
+        return out;
+    }
+    platform::Value view(const std::string& name) const {
+        const platform::List all = app->dump()["views"].asList();
+        for (const auto& v : all.items())
+            if (v["name"].toText() == name) return v;
+        return {};
+    }
+    bool logMentions(const std::string& text) const {
+        for (const std::string& line : app->log())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TestServer server;
+    std::unique_ptr<testsupport::AppHarness> app;
+    std::size_t toastsBefore = 0;
+};
+
+}  // namespace menustest
