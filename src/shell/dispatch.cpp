@@ -2,6 +2,7 @@
 // the side-menu entry chosen last (imenu), not by the feature that filled it.
 
 #include "platform/deployment.h"
+#include "menus/modscuola.h"
 #include "shell/main.h"
 
 namespace civora {
@@ -26,6 +27,9 @@ constexpr int kEventCardDelayMs = 200;
 platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*index*/, platform::Value value) {
     const std::int32_t menu = imenu;
     switch (menu) {
+        case 2:
+            Modscuola::instance()->Start(value.toText());
+            break;
         case 30:
         case 31:
         case 32: {

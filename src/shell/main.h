@@ -81,6 +81,14 @@ public:
     // Ends the acts page: a load still running for it adds no more rows.
     void storicoatti_chiudi();
 
+    // --- page events and sports events (news/) ---
+    platform::Sub FBEventi_Scarica(std::string stitle, std::string id);  // waits for the events answer
+    std::string fbeventi_leggidati(const std::string& title, const std::string& text);
+    platform::Sub FBEventi_Sport();  // waits for the associations file and each association's events
+
+    // --- school menus (menus/) ---
+    platform::Sub MenuScuola_CaricaListaMenuScuole();  // waits for the schools file
+
     // --- globals ---
     platform::ApplicationPtr app;
     platform::NavigationControllerPtr navcontrol;
