@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "news_fixtures.h"
+#include "since_start_screen.h"
 #include "platform/view.h"
 #include "shell/main.h"
 
@@ -55,7 +56,7 @@ inline std::optional<platform::Font> fontOf(const Card& c, const std::string& pa
     return std::nullopt;
 }
 
-class EventsScreen : public newstest::NewsScreen {
+class EventsScreen : public screentest::SinceStartScreen {
 protected:
     // No line of the log so far carries the access token.
     bool tokenLogged() const {

@@ -28,7 +28,7 @@ TEST_F(PageEvents, RecurringEventGivesOneCardPerOccurrenceInterleavedByStart) {
                                "Mercatino\nVia Dante\n\nlunedì 27 maggio 2024  09:00 - 13:00",
                            }));
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
 
     const auto requests = server.requestsFor(eventsPath("Comune.di.Orvenzo"));
     ASSERT_EQ(requests.size(), 1u);
@@ -38,15 +38,18 @@ TEST_F(PageEvents, RecurringEventGivesOneCardPerOccurrenceInterleavedByStart) {
     EXPECT_EQ(requests[0].header("User-Agent"), "CIVORA");
 
     // A card opens its occurrence's page outside.
+    const auto openedBefore = app->openedUrls().size();
     ASSERT_TRUE(app->tapRow(1));
-    EXPECT_EQ(app->openedUrls(), (std::vector<std::string>{server.url("/social/101")}));
+    const auto opened = app->openedUrls();
+    ASSERT_EQ(opened.size(), openedBefore + 1);
+    EXPECT_EQ(opened.back(), server.url("/social/101"));
 }
 
 TEST_F(PageEvents, CardTextsAndWhatCountsAsEndedSeenAtElevenInTheEvening) {
     server.on(eventsPath("live.in.orvenzo"), json(fixture("card_texts.json")));
     testsupport::AppOptions options;
     options.now = "2024-05-15T23:00";
-    app = testsupport::startCivora(server, options);
+    start(options);
     ASSERT_TRUE(app->openMenu("Live in Orvenzo")) << app->lastError();
 
     EXPECT_EQ(app->title(), "Eventi - Live in Orvenzo");
@@ -103,7 +106,7 @@ TEST_F(PageEvents, CardFramesAtTheWindowWidthWithTheCoverOnTheRightThird) {
     // Without a cover nothing is asked for and the picture stays empty.
     EXPECT_TRUE(card(1).cover->bitmap().isNull());
     EXPECT_EQ(server.requestsFor("/cdn/cover.png").size(), 1u);
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
 }
 
 TEST_F(PageEvents, EmptyDataShowsTheLongToastUnderTheTitle) {
@@ -116,11 +119,10 @@ TEST_F(PageEvents, EmptyDataShowsTheLongToastUnderTheTitle) {
         ASSERT_TRUE(app->openMenu("Live in Orvenzo"));
         EXPECT_EQ(app->title(), "Eventi - Live in Orvenzo") << body;
         EXPECT_TRUE(app->rows().empty()) << body;
-        EXPECT_EQ(toastCount("Nessun evento trovato"), ++toasts) << body;
+        EXPECT_EQ(newToastCount("Nessun evento trovato"), ++toasts) << body;
         EXPECT_FALSE(app->indicatorShown()) << body;
     }
-    const platform::List shown = app->dump()["toasts"].asList();
-    for (const auto& t : shown.items()) EXPECT_TRUE(t["long"].toBool());
+    for (const auto& t : newToasts()) EXPECT_TRUE(t["long"].toBool());
 }
 
 TEST_F(PageEvents, FailedRequestKeepsThePreviousScreenAndLogsNoToken) {
@@ -136,8 +138,8 @@ TEST_F(PageEvents, FailedRequestKeepsThePreviousScreenAndLogsNoToken) {
     ASSERT_TRUE(app->openMenu("Comune di Orvenzo", 2));
     EXPECT_EQ(app->title(), "Eventi - Live in Orvenzo");
     EXPECT_EQ(app->rows(), shown);
-    EXPECT_EQ(toastCount("Connessione non presente"), 1);
-    EXPECT_TRUE(toastsAreShort());
+    EXPECT_EQ(newToastCount("Connessione non presente"), 1);
+    EXPECT_TRUE(newToastsAreShort());
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_TRUE(app->logHas("ResponseError"));
     EXPECT_FALSE(tokenLogged());
@@ -147,9 +149,9 @@ TEST_F(PageEvents, UnreachableServiceLogsItsFailureWithoutTheToken) {
     testsupport::AppOptions options;
     // Nothing listens on port 1: the connection is refused.
     options.adjustDeployment = [](platform::Deployment& d) { d.graphApiBase = "http://127.0.0.1:1/graph/"; };
-    app = testsupport::startCivora(server, options);
+    start(options);
     ASSERT_TRUE(app->openMenu("Live in Orvenzo"));
-    EXPECT_EQ(toastCount("Connessione non presente"), 1);
+    EXPECT_EQ(newToastCount("Connessione non presente"), 1);
     EXPECT_TRUE(app->logHas("ResponseError"));
     EXPECT_FALSE(tokenLogged());
 }
@@ -178,7 +180,7 @@ TEST_F(PageEvents, MalformedAnswersKeepTheCardsBuiltSoFarAndHideTheIndicator) {
         EXPECT_FALSE(app->indicatorShown()) << c.body;
         EXPECT_GT(app->log().size(), logged) << c.body;
     }
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
     EXPECT_FALSE(tokenLogged());
 }
 

@@ -10,6 +10,7 @@
 
 #include "menus/modscuola.h"
 #include "news_fixtures.h"
+#include "since_start_screen.h"
 #include "platform/view.h"
 
 namespace {
@@ -39,12 +40,12 @@ std::ostream& operator<<(std::ostream& out, const DayPage& p) {
     return out << "{" << p.date << " | " << p.dishes << " | " << p.note << "}";
 }
 
-class SchoolMenus : public newstest::NewsScreen {
+class SchoolMenus : public screentest::SinceStartScreen {
 protected:
     void startAt(const std::string& now) {
         testsupport::AppOptions options;
         options.now = now;
-        app = testsupport::startCivora(server, options);
+        start(options);
     }
     void openRodari() {
         ASSERT_TRUE(app->openMenu("Menu Scuola")) << app->lastError();
@@ -89,7 +90,7 @@ TEST_F(SchoolMenus, SchoolsListInFileOrderAndTheTappedSchoolsFile) {
     EXPECT_TRUE(app->hasBack());
     EXPECT_EQ(server.requestsFor(rodariPath).size(), 1u);
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
 }
 
 TEST_F(SchoolMenus, OnAWednesdayElevenPagesOpenOnTodayWithTheLastValidDayInside) {
@@ -179,7 +180,7 @@ TEST_F(SchoolMenus, FailedOrMalformedFilesLeaveAnEmptyPageAndHideTheIndicator) {
         for (const auto& page : dayPages()) EXPECT_EQ(page.dishes, "") << reply.body;
         ASSERT_TRUE(app->back());
     }
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
 }
 
 }  // namespace

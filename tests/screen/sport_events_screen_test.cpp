@@ -33,7 +33,7 @@ TEST_F(SportEvents, TwoAssociationsInterleaveByTimeEachCardHeadedByItsName) {
     server.on(eventsPath("volley.orvenzo"), json(fixture("volley.json")));
     testsupport::AppOptions options;
     options.now = "2024-05-15T23:00";
-    app = testsupport::startCivora(server, options);
+    start(options);
     ASSERT_TRUE(app->openMenu("Sport")) << app->lastError();
 
     EXPECT_EQ(app->title(), "Eventi - Associazioni sportive Orvenzo");
@@ -65,10 +65,13 @@ TEST_F(SportEvents, TwoAssociationsInterleaveByTimeEachCardHeadedByItsName) {
                                                eventsPath("volley.orvenzo")}));
     EXPECT_EQ(server.requestsFor(eventsPath("volley.orvenzo"))[0].header("User-Agent"), "CIVORA");
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
 
+    const auto openedBefore = app->openedUrls().size();
     ASSERT_TRUE(app->tapRow(2));
-    EXPECT_EQ(app->openedUrls(), (std::vector<std::string>{server.url("/social/v12")}));
+    const auto opened = app->openedUrls();
+    ASSERT_EQ(opened.size(), openedBefore + 1);
+    EXPECT_EQ(opened.back(), server.url("/social/v12"));
 }
 
 TEST_F(SportEvents, TheThirdOfFourRequestsFailingShowsTheToastAndNoCard) {
@@ -79,8 +82,8 @@ TEST_F(SportEvents, TheThirdOfFourRequestsFailingShowsTheToastAndNoCard) {
 
     EXPECT_EQ(app->title(), "Eventi - Associazioni sportive Orvenzo");
     EXPECT_TRUE(app->rows().empty());
-    EXPECT_EQ(toastCount("Connessione non presente"), 1);
-    EXPECT_TRUE(toastsAreShort());
+    EXPECT_EQ(newToastCount("Connessione non presente"), 1);
+    EXPECT_TRUE(newToastsAreShort());
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_EQ(server.requestsFor(eventsPath("sport.b")).size(), 1u);
     EXPECT_TRUE(server.requestsFor(eventsPath("sport.d")).empty());
@@ -117,7 +120,7 @@ TEST_F(SportEvents, TheAssociationsFileDecidesWhatIsAsked) {
         toasts += c.toasts;
         EXPECT_EQ(app->title(), "Eventi - Associazioni sportive Orvenzo");
         EXPECT_TRUE(app->rows().empty()) << c.file.body;
-        EXPECT_EQ(static_cast<int>(app->toasts().size()), toasts) << c.file.body;
+        EXPECT_EQ(static_cast<int>(newToasts().size()), toasts) << c.file.body;
         EXPECT_EQ(app->log().size() > logged, c.logged) << c.file.body;
         EXPECT_FALSE(app->indicatorShown()) << c.file.body;
     }
@@ -132,7 +135,7 @@ TEST_F(SportEvents, AMalformedAnswerIsLoggedAndTheEventsCollectedSoFarShown) {
     EXPECT_EQ(rowValues(), (std::vector<std::string>{"a"}));
     EXPECT_TRUE(server.requestsFor(eventsPath("sport.c")).empty());
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(newToasts().empty());
     EXPECT_FALSE(tokenLogged());
 }
 
