@@ -2,7 +2,8 @@
 // main: the application's main module. It starts the application, holds the
 // globals every module reads, runs the side menu and the content-list
 // dispatch, and hosts the features that live in it (home, disclaimer, version
-// check, push, news, newsletters, acts). Its member functions live in the
+// check, push, news, newsletters, acts, events, the schools list). Its
+// member functions live in the
 // folder of their feature.
 
 #include <cstdint>
