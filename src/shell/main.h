@@ -3,8 +3,7 @@
 // globals every module reads, runs the side menu and the content-list
 // dispatch, and hosts the features that live in it (home, disclaimer, version
 // check, push, news, newsletters, acts, events, the schools list). Its
-// member functions live in the
-// folder of their feature.
+// member functions live in the folder of their feature.
 
 #include <cstdint>
 #include <memory>
