@@ -1,6 +1,7 @@
 // The utility subs of main that the news, newsletter, acts and events
 // features share: numbers, service dates, deep copies and picture downloads.
 
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -31,6 +32,17 @@ struct DayParts {
 
 DayParts dayParts(const std::string& s) {
     return {cut(s, 0, 4), cut(s, 5, 7), cut(s, 8, 10)};
+}
+
+// Whether a text is an http or https address (scheme in any case).
+bool isWebAddress(const std::string& url) {
+    const auto startsWith = [&url](const std::string& scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 }  // namespace
@@ -83,8 +95,10 @@ std::string Main::formatodata(const std::string& s, bool longForm) {
 std::string Main::formatoora(const std::string& s) { return cut(s, 11, 16); }
 
 // Waits for the picture's job; a failed download or a body that is not a
-// picture leaves the view as it was.
+// picture leaves the view as it was. Addresses come from remote answers: only
+// web ones are asked for, so none reads a local file.
 platform::Sub Main::DownloadImage(std::string url, platform::ImageViewPtr view) {
+    if (!isWebAddress(url)) co_return;
     auto job = platform::HttpJob::create("", *this);
     job->download(url);
     co_await job->done();

@@ -6,6 +6,7 @@
 #include "menus/menudelgiorno.h"
 #include "menus/modfornolista.h"
 #include "platform/deployment.h"
+#include "menus/modscuola.h"
 #include "shell/main.h"
 
 namespace civora {
@@ -41,6 +42,9 @@ platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*
             break;
         case 5:
             Menudelgiorno::instance()->caricadati(value.asMap());
+            break;
+        case 2:
+            Modscuola::instance()->Start(value.toText());
             break;
         case 30:
         case 31:

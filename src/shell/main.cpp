@@ -6,6 +6,7 @@
 #include "cityguide/infocitta_entity.h"
 #include "menus/menudelgiorno.h"
 #include "menus/modfornolista.h"
+#include "menus/modscuola.h"
 #include "platform/deployment.h"
 
 namespace civora {
@@ -58,6 +59,7 @@ void Main::initializeStaticModules() {
     Menudelgiorno::instance()->process_globals();
     Infocitta::instance()->process_globals();
     InfocittaEntity::instance()->process_globals();
+    Modscuola::instance()->process_globals();
     customlistview::registerClass();
 }
 

@@ -2,8 +2,8 @@
 // main: the application's main module. It starts the application, holds the
 // globals every module reads, runs the side menu and the content-list
 // dispatch, and hosts the features that live in it (home, disclaimer, version
-// check, push, news, newsletters, acts). Its member functions live in the
-// folder of their feature.
+// check, push, news, newsletters, acts, events, the schools list). Its
+// member functions live in the folder of their feature.
 
 #include <cstdint>
 #include <memory>
@@ -92,6 +92,13 @@ public:
     platform::Sub MenuDelGiorno_CaricaElenco();      // waits for the restaurants file
     platform::Sub Fornolista_CaricaPizzerieLista();  // waits for the pizzerias file
     std::string getstringdayfb(int day);
+    // --- page events and sports events (news/) ---
+    platform::Sub FBEventi_Scarica(std::string stitle, std::string id);  // waits for the events answer
+    std::string fbeventi_leggidati(const std::string& title, const std::string& text);
+    platform::Sub FBEventi_Sport();  // waits for the associations file and each association's events
+
+    // --- school menus (menus/) ---
+    platform::Sub MenuScuola_CaricaListaMenuScuole();  // waits for the schools file
 
     // --- globals ---
     platform::ApplicationPtr app;

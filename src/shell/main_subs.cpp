@@ -150,6 +150,24 @@ void Main::registerSubs() {
         return Value();
     });
     sub("getstringdayfb", 1, [this](const Call& c) { return Value(getstringdayfb(static_cast<int>(c.arg(0).toInt()))); });
+    // Page events and sports events.
+    sub("FBEventi_Scarica", 2, [this](const Call& c) {
+        FBEventi_Scarica(c.arg(0).toText(), c.arg(1).toText());
+        return Value();
+    });
+    sub("fbeventi_leggidati", 2, [this](const Call& c) {
+        return Value(fbeventi_leggidati(c.arg(0).toText(), c.arg(1).toText()));
+    });
+    sub("FBEventi_Sport", 0, [this](const Call&) {
+        FBEventi_Sport();
+        return Value();
+    });
+
+    // School menus.
+    sub("MenuScuola_CaricaListaMenuScuole", 0, [this](const Call&) {
+        MenuScuola_CaricaListaMenuScuole();
+        return Value();
+    });
 
     // Views that layouts bind to main's globals.
     global("web", [this](platform::ObjectPtr o) { web = cast<platform::WebView>(o); });

@@ -82,11 +82,23 @@ void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::V
         case 5:
             MenuDelGiorno_CaricaElenco();
             break;
+        case 2:
+            MenuScuola_CaricaListaMenuScuole();
+            break;
         case 20:
             CaricaDisclaimer();
             break;
         case 21:
             app->openUrl(storeUrl());
+            break;
+        case 30:
+            FBEventi_Scarica("Eventi - Comune di Orvenzo", "Comune.di.Orvenzo");
+            break;
+        case 31:
+            FBEventi_Scarica("Eventi - Live in Orvenzo", "live.in.orvenzo");
+            break;
+        case 32:
+            FBEventi_Sport();
             break;
         case 50:
             NewsOrvenzo_CaricaLista();

@@ -166,3 +166,64 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
             EXPECT_TRUE(std::regex_search(row["text"].toText(), pattern)) << row["text"].toText();
     }
 }
+
+TEST_F(DemoTour, EventsAndSchoolMenusShowTheDemoTownAroundToday) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    const testsupport::DriveRun run = drive({
+        {{"menu:Comune di Orvenzo#2"}, "", 0, ""},
+        {{"row:0"}, "", 0, ""},
+        {{"menu:Live in Orvenzo"}, "", 0, ""},
+        {{"menu:Sport"}, "", 0, ""},
+        {{"menu:Menu Scuola"}, "", 0, ""},
+        {{"row:1"}, "", 0, ""},
+    });
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
+    ASSERT_EQ(run.lines.size(), 6u);
+    std::vector<Value> shown;
+    for (const std::string& line : run.lines) shown.push_back(platform::parseJson(line));
+
+    // Event lists: title, cards (ended events left out, recurring ones once per
+    // occurrence) and the first card, the earliest start.
+    const struct {
+        std::size_t screen;
+        std::string title;
+        std::size_t cards;
+        std::string first;
+    } lists[] = {
+        {0, "Eventi - Comune di Orvenzo", 7, "Mostra \"Orvenzo ieri e oggi\"\nBiblioteca civica\n\nsabato 12 dicembre 2026"},
+        {2, "Eventi - Live in Orvenzo", 7, "Aperitivo in musica\nBar della Piazza\n\nlunedì 14 dicembre 2026  18:30 - 21:00"},
+        {3, "Eventi - Associazioni sportive Orvenzo", 7,
+         "Atletica Orvenzo\n\nAllenamento aperto a tutti\n\n\nmercoledì 16 dicembre 2026  18:30 - 20:00"},
+        {4, "Menu Scuole", 3, "Scuola dell'infanzia Arcobaleno"},
+    };
+    for (const auto& list : lists) {
+        const Value& screen = shown[list.screen];
+        SCOPED_TRACE(list.title);
+        EXPECT_EQ(screen["title"].toText(), list.title);
+        EXPECT_FALSE(screen["indicator"]["shown"].toBool());
+        ASSERT_EQ(screen["list"].asList().size(), list.cards);
+        EXPECT_EQ(screen["list"].asList().get(0)["text"].toText().rfind(list.first, 0), 0u)
+            << screen["list"].asList().get(0)["text"].toText();
+    }
+    const platform::List opened = shown[1]["openedUrls"].asList();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.get(0).toText(), base + "/social/1003");
+
+    // The school's day pages: eleven around a Monday, today the sixth.
+    const Value& school = shown[5];
+    EXPECT_EQ(school["title"].toText(), "Scuola primaria Gianni Rodari");
+    std::vector<std::string> dates, dishes;
+    for (const Value& view : school["views"].asList().items()) {
+        if (view["name"].toText() == "lbltile") dates.push_back(view["text"].toText());
+        if (view["name"].toText() == "lblvalue") dishes.push_back(view["text"].toText());
+    }
+    ASSERT_EQ(dates.size(), 11u);
+    EXPECT_EQ(dates[5], "lunedì 14 dicembre");
+    EXPECT_EQ(dishes[5].find("NON CARICATO"), std::string::npos) << dishes[5];
+
+    // Every request of the tour was answered: pages, associations, covers and menus.
+    for (const Value& line : school["log"].asList().items())
+        EXPECT_EQ(line.toText().find("ResponseError"), std::string::npos) << line.toText();
+    for (const Value& toast : school["toasts"].asList().items())
+        EXPECT_NE(toast["text"].toText(), "Connessione non presente");
+}

@@ -49,12 +49,16 @@ TEST_F(DownloadImage, FailuresLeaveTheirViewAsItWasAndTheOthersUnaffected) {
     auto kept = platform::ImageView::create();
     kept->setBitmap(platform::Bitmap::fromBytes(fixture("red_4x3.png")));
     auto blue = platform::ImageView::create();
+    auto local = platform::ImageView::create();
+    // A picture address from a remote answer never reads a local file.
+    main().DownloadImage("file://" + std::string(CIVORA_SOURCE_DIR) + "/tests/data/news/red_4x3.png", local);
     main().DownloadImage(server.url("/pictures/not-a-picture.jpg"), empty);
     main().DownloadImage(server.url("/pictures/missing.png"), kept);
     main().DownloadImage(server.url("/pictures/blue.png"), blue);
     ASSERT_TRUE(app->waitIdle());
 
     EXPECT_TRUE(empty->bitmap().isNull());
+    EXPECT_TRUE(local->bitmap().isNull());
     EXPECT_EQ(kept->bitmap().width(), 4);
     EXPECT_EQ(blue->bitmap().width(), 2);
     EXPECT_TRUE(app->toasts().empty());

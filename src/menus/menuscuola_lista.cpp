@@ -1,0 +1,47 @@
+// The schools list: one row per school of the schools file on `home`; a
+// row's value is the school's menu file id.
+
+#include <exception>
+#include <string>
+
+#include "platform/deployment.h"
+#include "platform/error.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "shell/main.h"
+#include "shell/progress_guard.h"
+#include "shell/service_answer.h"
+
+namespace civora {
+
+// Waits for the schools file.
+platform::Sub Main::MenuScuola_CaricaListaMenuScuole() {
+    clearHome();
+    home->rootPanel()->loadLayout("layclv", *this);
+    const customlistviewPtr list = clv;
+    home->setTitle("Menu Scuole");
+    const ProgressGuard progress(hd, "Caricamento dati in corso...");
+
+    auto job = platform::HttpJob::create("", *this);
+    job->download(platform::deployment().rawFile("menuscuola/master/scuole.json"));
+    co_await job->done();
+    // A failed download shows no message: the titled page stays empty.
+    if (!job->success()) {
+        job->release();
+        co_return;
+    }
+    const std::string body = job->getString();
+    job->release();
+    // A malformed file ends the fill: the error goes to the log and the rows added so far stay.
+    try {
+        const platform::List schools = parseJsonArray(body, "Schools file");
+        for (const platform::Value& school : schools.items()) {
+            if (!school.isMap()) throw platform::Error("School is not an object: " + school.toText());
+            list->addtextitem(school["Nome"].toText(), school["Link"]);
+        }
+    } catch (const std::exception& e) {
+        platform::log(e.what());
+    }
+}
+
+}  // namespace civora
