@@ -2,6 +2,7 @@
 // the side-menu entry chosen last (imenu), not by the feature that filled it.
 
 #include "platform/deployment.h"
+#include "cityguide/modmaps.h"
 #include "shell/main.h"
 
 namespace civora {
@@ -47,6 +48,12 @@ platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*
             else
                 StoricoAtti_Atto(value.asMap());
             break;
+        case 60: {
+            const std::shared_ptr<Modmaps> maps = Modmaps::instance();
+            maps->datimappa = value.asMap();
+            maps->Avvia();
+            break;
+        }
         default:
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "shell/main.h"
 
+#include "cityguide/modmaps.h"
 #include "platform/deployment.h"
 
 namespace civora {
@@ -50,6 +51,7 @@ void Main::process_globals() {
 // class must be known before the first layout that holds one is loaded.
 void Main::initializeStaticModules() {
     instance()->process_globals();
+    Modmaps::instance()->process_globals();
     customlistview::registerClass();
 }
 
