@@ -13,6 +13,7 @@
 #include "config_repositories.h"
 #include "demo_deployment.h"
 #include "graph_api.h"
+#include "map_tiles.h"
 #include "message_broker.h"
 #include "municipality_site.h"
 #include "news_service.h"
@@ -76,13 +77,14 @@ int run(const Options& options) {
     }
 
     const ServerContext context{data, "http://127.0.0.1:" + std::to_string(port), options.today, tokens.graphToken,
-                                tokens.openDataToken};
+                                tokens.openDataToken, tokens.mapsKey};
     MessageBroker broker;
     installHandlers(server);
     addConfigRepositoryRoutes(server, context);
     addNewsServiceRoutes(server, context);
     addGraphApiRoutes(server, context);
     addOpenDataPortalRoutes(server, context);
+    addMapTileRoutes(server, context);
     addMunicipalitySiteRoutes(server, context);
     addTransparencyPortalRoutes(server, context);
     addMessageBrokerRoutes(server, broker);

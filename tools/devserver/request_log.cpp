@@ -7,7 +7,7 @@ namespace devserver {
 
 std::string maskedTarget(const std::string& target) {
     // The names as sent, percent-encoded or not ("$" is %24).
-    static const std::regex tokens(R"(((?:^|[?&])(?:access_token|(?:\$|%24){2}app_token)=)[^&]*)",
+    static const std::regex tokens(R"(((?:^|[?&])(?:access_token|key|(?:\$|%24){2}app_token)=)[^&]*)",
                                    std::regex::icase);
     return std::regex_replace(target, tokens, "$1***");
 }
