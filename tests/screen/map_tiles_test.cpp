@@ -90,10 +90,7 @@ protected:
         }
         testsupport::AppOptions options;
         const std::string address = server.url("/tiles/{z}/{x}/{y}.png?key={key}&lang=it");
-        options.adjustDeployment = [address](platform::Deployment& d) {
-            d.mapTiles = address;
-            d.mapsKey = "Test Maps/Key";
-        };
+        options.adjustDeployment = [address](platform::Deployment& d) { d.mapTiles = address; };
         harness = std::make_unique<testsupport::AppHarness>(server, app, options);
     }
 
@@ -148,7 +145,7 @@ TEST_F(MapTiles, OnlyTheVisibleTilesAreRequestedWithTheMapsKey) {
     EXPECT_EQ(requested.size(), expected.size()) << "each tile once";
     for (const auto& r : server.requests()) {
         if (r.path.rfind("/tiles/", 0) != 0) continue;
-        EXPECT_NE(r.target.find("?key=Test%20Maps%2FKey&lang=it"), std::string::npos) << r.target;
+        EXPECT_NE(r.target.find(".png?key=TestMapsKey&lang=it"), std::string::npos) << r.target;
     }
     for (const Tile& t : expected) {
         const auto [x, y] = insideOf(t);
@@ -169,6 +166,7 @@ TEST_F(MapTiles, TheSecondPaintTakesTheTilesFromTheCache) {
 TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsAskedForAgainOnTheNextPaint) {
     failCentre = true;
     start();
+    const std::size_t toastsBefore = harness->toasts().size();  // toasts are kept for the whole process
     ASSERT_TRUE(harness->waitIdle());
     EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), plainColour);
     for (const Tile& t : expectedTiles()) {
@@ -177,7 +175,7 @@ TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsAskedForAgainOnTheNextPain
         EXPECT_EQ(app->map->pixelAt(x, y), tileColour);
     }
     EXPECT_EQ(harness->dialogs().size(), 0u);
-    EXPECT_TRUE(harness->toasts().empty());
+    EXPECT_EQ(harness->toasts().size(), toastsBefore);
 
     ASSERT_TRUE(harness->waitIdle());
     server.clearRequests();

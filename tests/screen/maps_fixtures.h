@@ -2,6 +2,7 @@
 // Shared set-up of the maps screen tests: the fixture answers of
 // tests/data/maps on the test server and readers for the map screen.
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -54,9 +55,23 @@ protected:
                   TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
         server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
     }
+    // Toasts, opened addresses and log lines are kept for the whole process:
+    // the tests look at those that came after the start.
     void start(testsupport::AppOptions options = {}) {
         app = testsupport::startCivora(server, std::move(options));
-        ASSERT_TRUE(app->toasts().empty());
+        toastBase = app->toasts().size();
+        urlBase = app->openedUrls().size();
+        logBase = app->log().size();
+    }
+    std::vector<std::string> toasts() const { return since(app->toasts(), toastBase); }
+    std::vector<std::string> openedUrls() const { return since(app->openedUrls(), urlBase); }
+    bool logHas(const std::string& part) const {
+        for (const auto& line : since(app->log(), logBase))
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    static std::vector<std::string> since(const std::vector<std::string>& all, std::size_t base) {
+        return {all.begin() + static_cast<long>(std::min(base, all.size())), all.end()};
     }
     // The titles of the map's markers, in order.
     std::vector<std::string> markerTitles() const {
@@ -73,6 +88,7 @@ protected:
 
     TestServer server;
     std::unique_ptr<testsupport::AppHarness> app;
+    std::size_t toastBase = 0, urlBase = 0, logBase = 0;
 };
 
 }  // namespace mapstest

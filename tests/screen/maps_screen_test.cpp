@@ -35,7 +35,7 @@ TEST_F(MapsList, OneRowPerDefinitionInFileOrder) {
     EXPECT_EQ(app->rows(), (std::vector<std::string>{"Tutti", "Nessun filtro valido", "Numero 1", "Testo 1", "Scuole",
                                                      "Scuole e parchi", "Campo assente", "Tutti"}));
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_TRUE(toasts().empty());
 }
 
 TEST_F(MapsList, TheIndicatorComesUpBeforeThePageIsClearedAndStaysWhileTheFileLoads) {
@@ -68,13 +68,13 @@ TEST_F(MapsList, EmptyFailedAndMalformedFiles) {
     start();
     for (const auto& c : cases) {
         reply = c.reply;
-        const auto toastsBefore = app->toasts().size();
+        const auto toastsBefore = toasts().size();
         ASSERT_TRUE(app->openMenu("Mappe")) << c.reply.body;
         EXPECT_EQ(app->title(), "Menu Mappe");
         EXPECT_EQ(app->rows(), c.rows) << c.reply.body;
         EXPECT_FALSE(app->indicatorShown()) << c.reply.body;
-        const auto toasts = app->toasts();
-        EXPECT_EQ(std::vector<std::string>(toasts.begin() + static_cast<long>(toastsBefore), toasts.end()), c.toasts)
+        const auto shown = toasts();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<long>(toastsBefore), shown.end()), c.toasts)
             << c.reply.body;
     }
 }
@@ -105,7 +105,7 @@ TEST_F(MapsList, FiltersPickTheRecordsOfEachMap) {
         EXPECT_TRUE(app->hasBack());
         EXPECT_EQ(markerTitles(), c.markers) << "row " << c.row;
         EXPECT_FALSE(app->indicatorShown());
-        EXPECT_TRUE(app->toasts().empty()) << "row " << c.row;
+        EXPECT_TRUE(toasts().empty()) << "row " << c.row;
         ASSERT_TRUE(app->back());
     }
 }
@@ -128,7 +128,7 @@ TEST_F(MapsList, TheMapStandsOnTheTownCentreAndPositionsReadFromNumbersAndTexts)
     EXPECT_DOUBLE_EQ(markers.get(1)["lat"].toNumber(), 45.3714);
     EXPECT_DOUBLE_EQ(markers.get(1)["lon"].toNumber(), 9.8160);
     EXPECT_DOUBLE_EQ(markers.get(3)["lat"].toNumber(), 45.3690);  // leading spaces skipped
-    EXPECT_TRUE(app->logHas("3 records without a readable position"));
+    EXPECT_TRUE(logHas("3 records without a readable position"));
 }
 
 TEST_F(MapsList, DetailsAreDecodedOnlyForTheirThreeEntities) {
@@ -184,12 +184,12 @@ TEST_F(MapsList, TheDetailsDialogNavigatesToTheMarkerOrCloses) {
 
     ASSERT_TRUE(app->tapDialogButton("Chiudi"));
     EXPECT_EQ(app->dialogs().size(), 0u);
-    EXPECT_TRUE(app->openedUrls().empty());
+    EXPECT_TRUE(openedUrls().empty());
 
     ASSERT_TRUE(app->tapMarker(0)) << app->lastError();
     ASSERT_TRUE(app->tapDialogButton("Naviga Verso"));
     EXPECT_EQ(app->dialogs().size(), 0u);
-    EXPECT_EQ(app->openedUrls(), std::vector<std::string>{origin(server) + "/?q=45.3714,9.8127"});
+    EXPECT_EQ(openedUrls(), std::vector<std::string>{origin(server) + "/?q=45.3714,9.8127"});
 }
 
 TEST_F(MapsList, AMarkerWithoutDetailsStillOffersNavigation) {
@@ -203,7 +203,7 @@ TEST_F(MapsList, AMarkerWithoutDetailsStillOffersNavigation) {
     EXPECT_EQ(dialogs.get(0)["title"].toText(), "Palestra");
     EXPECT_EQ(dialogs.get(0)["text"].toText(), "");
     ASSERT_TRUE(app->tapDialogButton("Naviga Verso"));
-    EXPECT_EQ(app->openedUrls(), std::vector<std::string>{origin(server) + "/?q=45.374,9.81"});
+    EXPECT_EQ(openedUrls(), std::vector<std::string>{origin(server) + "/?q=45.374,9.81"});
 }
 
 TEST_F(MapsList, ASecondMapWorksLikeTheFirstAndTheKeyIsHandedOverOnce) {
@@ -220,7 +220,7 @@ TEST_F(MapsList, ASecondMapWorksLikeTheFirstAndTheKeyIsHandedOverOnce) {
     EXPECT_EQ(platform::MapView::apiKeyHandovers(), handovers);
     ASSERT_TRUE(app->tapMarker(0)) << app->lastError();
     ASSERT_TRUE(app->tapDialogButton("Naviga Verso"));
-    EXPECT_EQ(app->openedUrls(), std::vector<std::string>{origin(server) + "/?q=45.3714,9.8127"});
+    EXPECT_EQ(openedUrls(), std::vector<std::string>{origin(server) + "/?q=45.3714,9.8127"});
 }
 
 // One map definition served as the only row of the maps file.
@@ -279,8 +279,8 @@ TEST_F(MapData, TheOpenDataTokenGoesOnlyToThePortalAndNeverToTheLog) {
         EXPECT_TRUE(app->markers().items().empty());
         ASSERT_TRUE(app->back());
     }
-    EXPECT_EQ(app->toasts(), (std::vector<std::string>{"Errore in download dati", "Errore in download dati"}));
-    EXPECT_TRUE(app->logHas("ResponseError"));
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"Errore in download dati", "Errore in download dati"}));
+    EXPECT_TRUE(logHas("ResponseError"));
     EXPECT_FALSE(logMentions(openDataToken));
 }
 
@@ -290,8 +290,9 @@ TEST_F(MapData, AFailedDownloadLeavesTheMapOnTheTownCentreWithAShortToast) {
     start();
     openMap();
     EXPECT_TRUE(app->markers().items().empty());
-    EXPECT_EQ(app->toasts(), std::vector<std::string>{"Errore in download dati"});
-    EXPECT_FALSE(app->dump()["toasts"].asList().get(0)["long"].toBool());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Errore in download dati"});
+    const platform::List all = app->dump()["toasts"].asList();
+    EXPECT_FALSE(all.get(all.size() - 1)["long"].toBool());
     EXPECT_DOUBLE_EQ(app->dump()["camera"]["lat"].toNumber(), platform::deployment().townLat);
 }
 
@@ -316,7 +317,7 @@ TEST_F(MapData, DataThatIsNotAnArrayOfRecordsPlacesWhatItCan) {
         body = c.body;
         openMap();
         EXPECT_EQ(markerTitles(), c.markers) << c.body;
-        EXPECT_TRUE(app->toasts().empty()) << c.body;
+        EXPECT_TRUE(toasts().empty()) << c.body;
         ASSERT_TRUE(app->back());
     }
 }
