@@ -75,19 +75,22 @@ struct MapScreen {
         return map ? map->markers().size() : 0;
     }
 
-    // Opens the map; false when it did not fill.
+    // Opens the maps list (waiting for it), then the map; false when it did not fill.
     bool open() {
-        if (!platform::driver::openMenu("Mappe") || !platform::driver::tapRow(0)) return false;
+        if (!app->openMenu("Mappe") || !platform::driver::tapRow(0)) return false;
         return platform::Runtime::runUntil(
             [&] { return markers() == recordCount && !civora::Main::instance()->hd->progressShown(); }, 120000);
     }
 };
 
-// Iteration time: the answer sent to the last marker placed. Counters: the
-// parse of the same answer and the ratio (goal: within 3x).
+// Iteration time: the answer sent by the server to the last marker placed
+// (the 3.8 MB transfer through the loopback included). Counters: the parse of
+// the same answer; the answer's arrival (the body in the app) to the last
+// marker, as the module's own mappadati on that body, over the parse (goal:
+// within 3x); and the whole over the parse.
 void BM_MapOf20000Markers(benchmark::State& state) {
     MapScreen screen;
-    double fillSum = 0, parseSum = 0;
+    double fillSum = 0, parseSum = 0, placeSum = 0;
     for (auto _ : state) {
         if (!screen.open()) {
             state.SkipWithError("the map did not fill");
@@ -100,6 +103,12 @@ void BM_MapOf20000Markers(benchmark::State& state) {
         const Clock::time_point parseStart = Clock::now();
         benchmark::DoNotOptimize(platform::parseJson(screen.body));
         parseSum += ms(parseStart, Clock::now());
+        const auto maps = civora::Modmaps::instance();
+        maps->gmap->clearMarkers();
+        const Clock::time_point placeStart = Clock::now();
+        maps->mappadati(screen.body);
+        placeSum += ms(placeStart, Clock::now());
+        if (screen.markers() != recordCount) state.SkipWithError("mappadati placed a different count");
         screen.app->waitIdle();
         platform::driver::back();
         screen.app->waitIdle();
@@ -107,7 +116,9 @@ void BM_MapOf20000Markers(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["answer_to_last_marker_ms"] = fillSum / n;
     state.counters["json_parse_ms"] = parseSum / n;
-    state.counters["fill_over_parse"] = fillSum / parseSum;
+    state.counters["arrival_to_last_marker_ms"] = placeSum / n;
+    state.counters["arrival_to_last_marker_over_parse"] = placeSum / parseSum;
+    state.counters["sent_to_last_marker_over_parse"] = fillSum / parseSum;
 }
 BENCHMARK(BM_MapOf20000Markers)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
