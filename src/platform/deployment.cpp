@@ -90,6 +90,9 @@ Deployment Deployment::parse(const std::string& jsonText) {
     d.graphApiBase = keys.withSlash("graphApiBase");
     d.graphToken = keys.text("graphToken");
     d.mapsKey = keys.text("mapsKey");
+    d.mapTiles = keys.text("mapTiles", false);
+    if (!d.mapTiles.empty() && d.mapTiles.rfind("http://", 0) != 0 && d.mapTiles.rfind("https://", 0) != 0)
+        throw DeploymentError(where + "the key \"mapTiles\" must be an http or https address.");
     d.socialWebRoot = keys.withSlash("socialWebRoot");
     d.municipalityWebHost = keys.nonEmpty("municipalityWebHost");
     d.transparencyPortalHost = keys.nonEmpty("transparencyPortalHost");

@@ -19,6 +19,7 @@ struct Deployment {
     std::string graphApiBase;      // social graph API, ends with "/"
     std::string graphToken;
     std::string mapsKey;
+    std::string mapTiles;          // optional tile address: http(s) with {z}, {x}, {y} and maybe {key}
     std::string socialWebRoot;     // social network web root, ends with "/"
     std::string municipalityWebHost;
     std::string transparencyPortalHost;

@@ -1,9 +1,11 @@
 #pragma once
-// A map view of our own (no tiles): markers projected in Web Mercator around
-// the camera, info windows, compass and my-location buttons. Tapping a marker
-// opens its info window; tapping the info window raises `InfoWindowClick`
-// (marker) at once.
+// A map view of our own: raster tiles from the deployment's tile address
+// (`mapTiles`) under markers projected in Web Mercator around the camera,
+// info windows, compass and my-location buttons. Tapping a marker opens its
+// info window; tapping the info window raises `InfoWindowClick` (marker) at
+// once. A marker's position is fixed once it is added.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,8 @@ public:
     };
     Point markerPoint(std::size_t index) const;
     Point infoWindowPoint() const;
+    // The ARGB colour the view shows at a point in dip, painted anew (the screen inspector).
+    std::uint32_t pixelAt(double x, double y) const;
 
     explicit MapView(std::unique_ptr<Impl> impl);
 };

@@ -1,7 +1,8 @@
-// The map view: our own widget, without tiles. Markers are projected in Web
-// Mercator around the camera; a marker tap opens its info window, a tap on the
-// info window raises `InfoWindowClick` (marker) at once. Dragging pans,
-// the wheel zooms around the pointer. The map always faces north, so the
+// The map view: our own widget. Raster tiles from the deployment's tile
+// address lie under the markers (a tile not at hand leaves its square plain);
+// markers are projected in Web Mercator around the camera; a marker tap opens
+// its info window, a tap on the info window raises `InfoWindowClick` (marker)
+// at once. Dragging pans, the wheel zooms around the pointer. The map always faces north, so the
 // compass only shows the heading. The desktop has no position source: it
 // reports the deployment's town centre as the device's position.
 
@@ -20,6 +21,7 @@
 #include "deployment.h"
 #include "animation_qt.h"
 #include "log.h"
+#include "maptiles_qt.h"
 #include "mapview.h"
 #include "view_impl_qt.h"
 
@@ -69,6 +71,7 @@ CameraPosition unproject(WorldPoint p, double zoom) {
 struct MapState {
     CameraPosition camera;
     std::vector<MarkerPtr> markers;
+    std::vector<WorldPoint> placed;  // each marker's position at zoom 0, projected once when added
     MarkerPtr openInfo;  // the marker whose info window is open
     bool compass = false;
     bool myLocationButton = false;
@@ -138,9 +141,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0xED, 0xE9, 0xE0));
-        drawGrid(p);
+        if (maptiles::tilesConfigured())
+            drawTiles(p);
+        else
+            drawGrid(p);
         if (state_->myLocationLayer) drawDevicePosition(p);
-        for (const MarkerPtr& m : state_->markers) drawPin(p, pinRect(*m));
+        drawPins(p);
         if (state_->openInfo) drawInfoWindow(p);
         if (state_->compass) drawCompass(p);
         if (myLocationButtonShown()) drawMyLocationButton(p);
@@ -227,7 +233,58 @@ private:
         }
     }
 
-    // Tile edges, so that panning and zooming show.
+    // Each tile of the view, scaled from its whole zoom level to the camera's.
+    void drawTiles(QPainter& p) {
+        const CameraPosition& c = state_->camera;
+        const int z = maptiles::tileZoom(c.zoom);
+        const double scale = std::pow(2.0, c.zoom - z);
+        const WorldPoint centre = project(c.lat, c.lon, z);
+        const double span = tileSize * std::pow(2.0, z);
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
+        for (const maptiles::TileKey& key : maptiles::visibleTiles(c.lat, c.lon, c.zoom, width(), height())) {
+            const QImage* image = maptiles::tileFor(key, this);
+            if (!image) continue;
+            // The column nearest the centre, as x wraps around the world.
+            double x = key.x * tileSize - centre.x;
+            x -= std::round(x / span) * span;
+            const QRectF target(x * scale + width() / 2.0, (key.y * tileSize - centre.y) * scale + height() / 2.0,
+                                tileSize * scale, tileSize * scale);
+            p.drawImage(target, *image);
+        }
+        p.restore();
+    }
+
+    // Pins inside the view, drawn from one picture of a pin.
+    void drawPins(QPainter& p) {
+        const CameraPosition& c = state_->camera;
+        const double size = std::pow(2.0, c.zoom);  // zoom-0 world pixels to this zoom's
+        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const double dx = width() / 2.0 - centre.x, dy = height() / 2.0 - centre.y;
+        const QPixmap& pin = pinPicture();
+        const QRectF view = QRectF(rect()).adjusted(-pinWidth, -pinHeight, pinWidth, pinHeight);
+        for (const WorldPoint& w : state_->placed) {
+            const double x = w.x * size + dx, y = w.y * size + dy;
+            if (!view.contains(x, y)) continue;
+            p.drawPixmap(QPointF(x - pinWidth / 2, y - pinHeight), pin);
+        }
+    }
+
+    const QPixmap& pinPicture() {
+        const qreal ratio = devicePixelRatioF();
+        if (pin_.isNull() || pin_.devicePixelRatio() != ratio) {
+            QPixmap picture(QSize(static_cast<int>(std::ceil(pinWidth * ratio)), static_cast<int>(std::ceil(pinHeight * ratio))));
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawPin(painter, QRectF(0.5, 0.5, pinWidth - 1, pinHeight - 1));
+            pin_ = picture;
+        }
+        return pin_;
+    }
+
+    // Tile edges, so that panning and zooming show when the deployment names no tiles.
     void drawGrid(QPainter& p) const {
         const CameraPosition& c = state_->camera;
         const WorldPoint centre = project(c.lat, c.lon, c.zoom);
@@ -328,6 +385,7 @@ private:
     }
 
     std::shared_ptr<MapState> state_;
+    QPixmap pin_;
     QPointer<QVariantAnimation> animation_;
     QPointF pressAt_, lastAt_;
     bool dragging_ = false;
@@ -354,6 +412,8 @@ std::string numberText(double v) {
 std::string Marker::toText() const {
     return "Marker(" + numberText(lat) + ", " + numberText(lon) + ", " + title + ")";
 }
+
+std::string mapsKeyForTiles() { return mapsKey; }
 
 void MapView::provideApiKey(const std::string& key) {
     if (keyHandovers > 0) return;  // the map layer takes its key once per run
@@ -385,6 +445,7 @@ MarkerPtr MapView::addMarker(double lat, double lon, const std::string& title, c
     marker->tag = std::move(tag);
     MapImpl& impl = implOf(*this);
     impl.state->markers.push_back(marker);
+    impl.state->placed.push_back(project(lat, lon, 0));
     if (auto* w = impl.map()) w->update();
     return marker;
 }
@@ -392,6 +453,7 @@ MarkerPtr MapView::addMarker(double lat, double lon, const std::string& title, c
 void MapView::clearMarkers() {
     MapImpl& impl = implOf(*this);
     impl.state->markers.clear();
+    impl.state->placed.clear();
     impl.state->openInfo = nullptr;
     if (auto* w = impl.map()) w->update();
 }
@@ -434,6 +496,15 @@ MapView::Point MapView::markerPoint(std::size_t index) const {
     const QPointF head = w->pinRect(*impl.state->markers[index]).center() - QPointF(0, pinHeight / 4);
     if (!w->onScreen(head)) return {};
     return {head.x(), head.y()};
+}
+
+std::uint32_t MapView::pixelAt(double x, double y) const {
+    MapWidget* w = implOf(*this).map();
+    if (!w) return 0;
+    const QImage picture = w->grab().toImage();
+    const double ratio = picture.devicePixelRatio();
+    const QPoint at(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    return picture.valid(at) ? picture.pixel(at) : 0;
 }
 
 MapView::Point MapView::infoWindowPoint() const {

@@ -6,6 +6,7 @@
 #include "menus/menudelgiorno.h"
 #include "menus/modfornolista.h"
 #include "platform/deployment.h"
+#include "cityguide/modmaps.h"
 #include "menus/modscuola.h"
 #include "shell/main.h"
 
@@ -67,6 +68,12 @@ platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*
             else
                 StoricoAtti_Atto(value.asMap());
             break;
+        case 60: {
+            const std::shared_ptr<Modmaps> maps = Modmaps::instance();
+            maps->datimappa = value.asMap();
+            maps->Avvia();
+            break;
+        }
         default:
             break;
     }

@@ -4,6 +4,7 @@
 
 #include "cityguide/infocitta.h"
 #include "cityguide/infocitta_entity.h"
+#include "cityguide/modmaps.h"
 #include "menus/menudelgiorno.h"
 #include "menus/modfornolista.h"
 #include "menus/modscuola.h"
@@ -59,6 +60,7 @@ void Main::initializeStaticModules() {
     Menudelgiorno::instance()->process_globals();
     Infocitta::instance()->process_globals();
     InfocittaEntity::instance()->process_globals();
+    Modmaps::instance()->process_globals();
     Modscuola::instance()->process_globals();
     customlistview::registerClass();
 }

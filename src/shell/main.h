@@ -59,6 +59,9 @@ public:
     bool web_overrideurl(const std::string& url);
     platform::Sub ControlloVersione();  // waits for the version file, then for the prompt's click
 
+    // --- maps list (cityguide/) ---
+    platform::Sub CaricaMappe();
+
     // --- utilities (news/) ---
     int cint(double d);
     platform::Map copymap(const platform::Map& m);

@@ -169,6 +169,12 @@ void Main::registerSubs() {
         return Value();
     });
 
+    // Maps list.
+    sub("CaricaMappe", 0, [this](const Call&) {
+        CaricaMappe();
+        return Value();
+    });
+
     // Views that layouts bind to main's globals.
     global("web", [this](platform::ObjectPtr o) { web = cast<platform::WebView>(o); });
     global("clv", [this](platform::ObjectPtr o) { clv = cast<customlistview>(o); });

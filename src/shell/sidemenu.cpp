@@ -109,6 +109,9 @@ void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::V
         case 55:
             storicoatti_lista();
             break;
+        case 60:
+            CaricaMappe();
+            break;
         default:
             break;
     }

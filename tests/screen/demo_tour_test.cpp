@@ -227,3 +227,41 @@ TEST_F(DemoTour, EventsAndSchoolMenusShowTheDemoTownAroundToday) {
     for (const Value& toast : school["toasts"].asList().items())
         EXPECT_NE(toast["text"].toText(), "Connessione non presente");
 }
+
+TEST_F(DemoTour, TheMapsStandOnTheDemoTownsTilesAndOpenTheirDetails) {
+    const Value definitions = demoJson("repos/Civora/mappe/mappe.json");
+    ASSERT_EQ(definitions.asList().size(), 3u);
+    const testsupport::DriveRun run = testsupport::runDrive(
+        {"--deployment", server.deploymentFile(), "--now", std::string(kToday) + "T09:30", "--tz", "Europe/Rome",
+         "--data-dir", data.path(), "menu:Mappe", "dump", "row:0", "dump", "marker:0", "dump", "dialog:Chiudi",
+         "back", "row:1", "dump", "back", "row:2", "dump"});
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
+    ASSERT_EQ(run.lines.size(), 5u);
+    std::vector<Value> shown;
+    for (const std::string& line : run.lines) shown.push_back(platform::parseJson(line));
+
+    EXPECT_EQ(shown[0]["title"].toText(), "Menu Mappe");
+    const platform::List rows = shown[0]["list"].asList();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rows.get(i)["text"].toText(), definitions.asList().get(i)["Nome"].toText());
+
+    // The open-data map: its filter leaves out the fountain no longer in service.
+    EXPECT_EQ(shown[1]["title"].toText(), "Fontanelle pubbliche");
+    EXPECT_EQ(shown[1]["markers"].asList().size(), 5u);
+    const platform::List dialogs = shown[2]["dialogs"].asList();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.get(0)["title"].toText(), "Fontanella di Piazza Roma");
+    EXPECT_NE(dialogs.get(0)["text"].toText().find("dell'Ottocento"), std::string::npos);
+    EXPECT_EQ(dialogs.get(0)["text"].toText().find("{{"), std::string::npos);
+    EXPECT_EQ(shown[3]["markers"].asList().size(), 4u);
+    EXPECT_EQ(shown[4]["markers"].asList().size(), 5u);
+    for (const Value& screen : shown) {
+        EXPECT_FALSE(screen["timeout"].toBool());
+        EXPECT_FALSE(screen["indicator"]["shown"].toBool());
+        EXPECT_EQ(screen["toasts"].asList().size(), 0u);
+    }
+    // Every tile and every data file was served.
+    for (const Value& line : shown.back()["log"].asList().items())
+        EXPECT_EQ(line.toText().find("ResponseError"), std::string::npos) << line.toText();
+}

@@ -73,9 +73,10 @@ TEST_F(SideMenu, EachEntrySetsImenuClosesTheDrawerAndStartsItsFeature) {
         {"Newsletter Orvenzo", 1, 51, "Newsletter Orvenzo"},
         {"Storico Atti Orvenzo", 1, 55, "Storico Atti Orvenzo"},
         {"Home", 1, 1, "Civora"},
+        {"Mappe", 1, 60, "Menu Mappe"},
+        {"Home", 1, 1, "Civora"},
         // Features of other modules: the choice is kept, home stays as it was.
         {"Raccolta rifiuti", 1, 22, "Civora"},
-        {"Mappe", 1, 60, "Civora"},
     };
     start();
     for (const auto& c : cases) {
@@ -85,7 +86,7 @@ TEST_F(SideMenu, EachEntrySetsImenuClosesTheDrawerAndStartsItsFeature) {
         EXPECT_FALSE(drawerOpen());
         EXPECT_EQ(app->title(), c.title);
     }
-    EXPECT_EQ(server.requestsFor(homePath).size(), 3u) << "Home reloads its document each time";
+    EXPECT_EQ(server.requestsFor(homePath).size(), 4u) << "Home reloads its document each time";
     EXPECT_EQ(server.requestsFor(aboutPath).size(), 1u);
     EXPECT_EQ(server.requestsFor(newsPath).size(), 1u);
 }

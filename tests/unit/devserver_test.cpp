@@ -368,3 +368,40 @@ TEST_F(DevserverOnFixture, LinksLeadingOutOfTheFolderAreNeitherServedNorListed) 
 }
 
 }  // namespace
+
+TEST_F(DevserverOnDemo, MapTilesAreDrawnFromTheTownWithTheMapsKeyAndTheLogHidesIt) {
+    const json deployment = json::parse(readFile(server.deploymentFile()));
+    const std::string key = deployment["mapsKey"];
+    const std::string authority = "127.0.0.1:" + std::to_string(server.port());
+    EXPECT_EQ(deployment["mapTiles"], "http://" + authority + "/tiles/{z}/{x}/{y}.png?key={key}");
+    // The tile under the town centre (45.3714, 9.8127) at zoom 14, and one of the open sea.
+    const std::string town = "/tiles/14/8638/5869.png?key=" + key;
+    const std::string sea = "/tiles/14/0/0.png?key=" + key;
+    struct Case {
+        std::string target;
+        int status;
+    };
+    const Case cases[] = {
+        {town, 200},
+        {sea, 200},
+        {"/tiles/14/8638/5869.png?key=sbagliata", 403},
+        {"/tiles/14/8638/5869.png", 403},
+        {"/tiles/20/0/0.png?key=" + key, 404},
+        {"/tiles/2/4/0.png?key=" + key, 404},
+        {"/tiles/14/x/0.png?key=" + key, 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto res = client.Get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        if (c.status != 200) continue;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
+        EXPECT_EQ(res->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(res->body.substr(12, 8), std::string("IHDR\0\0\1\0", 8));  // 256 wide
+    }
+    // Streets make the town's tile far bigger than the plain one of the sea.
+    EXPECT_GT(client.Get(town)->body.size(), 4 * client.Get(sea)->body.size());
+    server.stop();
+    EXPECT_EQ(server.log().find(key), std::string::npos);
+}

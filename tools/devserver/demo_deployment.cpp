@@ -67,7 +67,8 @@ void replacePort(nlohmann::ordered_json& value, const std::string& from, const s
 DemoTokens readDemoTokens(const std::filesystem::path& deploymentFile) {
     const auto deployment = readDeployment(deploymentFile);
     return {requiredText(deployment, "graphToken", deploymentFile),
-            requiredText(deployment, "openDataToken", deploymentFile)};
+            requiredText(deployment, "openDataToken", deploymentFile),
+            requiredText(deployment, "mapsKey", deploymentFile)};
 }
 
 void writeDeploymentForPort(const std::filesystem::path& deploymentFile, int port,

@@ -15,6 +15,7 @@ inline constexpr const char* kDemoAuthority = "127.0.0.1:8080";
 struct DemoTokens {
     std::string graphToken;
     std::string openDataToken;
+    std::string mapsKey;
 };
 
 // Throws std::runtime_error naming the file or the key when it cannot be used.

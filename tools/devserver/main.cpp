@@ -13,6 +13,7 @@
 #include "config_repositories.h"
 #include "demo_deployment.h"
 #include "graph_api.h"
+#include "map_tiles.h"
 #include "municipality_site.h"
 #include "news_service.h"
 #include "open_data_portal.h"
@@ -71,12 +72,13 @@ int run(const Options& options) {
     }
 
     const ServerContext context{data, "http://127.0.0.1:" + std::to_string(port), options.today, tokens.graphToken,
-                                tokens.openDataToken};
+                                tokens.openDataToken, tokens.mapsKey};
     installHandlers(server);
     addConfigRepositoryRoutes(server, context);
     addNewsServiceRoutes(server, context);
     addGraphApiRoutes(server, context);
     addOpenDataPortalRoutes(server, context);
+    addMapTileRoutes(server, context);
     addMunicipalitySiteRoutes(server, context);
     addTransparencyPortalRoutes(server, context);
     addOutsidePageRoutes(server);

@@ -12,7 +12,7 @@ namespace {
 bool namesToken(const std::string& sentName) {
     std::string name = httplib::detail::decode_url(sentName, true);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name == "access_token" || name == "$$app_token";
+    return name == "access_token" || name == "$$app_token" || name == "key";
 }
 
 }  // namespace

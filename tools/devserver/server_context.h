@@ -22,6 +22,7 @@ struct ServerContext {
     std::optional<std::chrono::sys_days> pinnedToday;
     std::string graphToken;                         // from the demo deployment
     std::string openDataToken;
+    std::string mapsKey;                            // the key map tiles are asked with
 
     PlaceholderValues placeholderValues() const;
 
