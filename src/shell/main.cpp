@@ -2,6 +2,8 @@
 
 #include "shell/main.h"
 
+#include "cityguide/rifiuti.h"
+#include "cityguide/searchview.h"
 #include "platform/deployment.h"
 
 namespace civora {
@@ -50,7 +52,9 @@ void Main::process_globals() {
 // class must be known before the first layout that holds one is loaded.
 void Main::initializeStaticModules() {
     instance()->process_globals();
+    Rifiuti::instance()->process_globals();
     customlistview::registerClass();
+    Searchview::registerClass();
 }
 
 std::string Main::getversion() { return app->version(); }

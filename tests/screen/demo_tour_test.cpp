@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -41,6 +42,20 @@ std::string newestNewsletterRow() {
     return "Newsletter del " + newest.substr(8, 2) + "/" + newest.substr(5, 2) + "/" + newest.substr(0, 4);
 }
 
+// The streets of the demo whose name holds `typed`, ignoring ASCII case, in file order.
+std::vector<std::string> streetsHolding(const std::string& typed) {
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::vector<std::string> out;
+    const Value streets = demoJson("repos/Civora/raccoltarifiuti/zone.json");
+    for (const Value& street : streets.asList().items())
+        if (lower(street["NOME"].toText()).find(lower(typed)) != std::string::npos)
+            out.push_back(street["NOME"].toText());
+    return out;
+}
+
 std::size_t newsletterCount() {
     const auto entries = fs::directory_iterator(kDemo / "repos/comune-orvenzo/newsletter/archivio");
     return static_cast<std::size_t>(std::distance(fs::begin(entries), fs::end(entries)));
@@ -53,6 +68,7 @@ struct Screen {
     std::size_t rows;   // rows of the topmost list; 0 for a web page
     std::string shows;  // the first row begins with it, or the web page's HTML holds it
     std::string everyRow = "";  // a pattern every row's text holds somewhere; empty: none
+    std::string view = "";      // a view of a page without list or web page shows this text; empty: none
 };
 
 class DemoTour : public ::testing::Test {
@@ -97,6 +113,10 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
         {{"row:0"}, "Storico atti - Dettaglio", attachments.asList().size(),
          attachments.asList().get(0)["TITOLO"].toText()},
         {{"back", "menu:Disclaimer"}, "Disclaimer", 0, "Note legali"},
+        {{"menu:Raccolta rifiuti", "type:via"}, "Raccolta rifiuti", streetsHolding("via").size(),
+         streetsHolding("via").front()},
+        {{"row:0"}, "Raccolta rifiuti", 0, "", "", "ZONA " + demoJson("repos/Civora/raccoltarifiuti/zone.json")
+                                                              .asList().get(0)["ZONA"].toText()},
     };
     const testsupport::DriveRun run = drive(screens);
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
@@ -114,6 +134,12 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
             EXPECT_NE(toast["text"].toText(), "Connessione non presente");
 
         const auto& rows = shown["list"].asList();
+        if (!expected.view.empty()) {
+            bool found = false;
+            for (const Value& view : shown["views"].asList().items()) found |= view["text"].toText() == expected.view;
+            EXPECT_TRUE(found) << expected.view;
+            continue;
+        }
         if (expected.rows == 0) {
             const std::string html = shown["web"]["html"].toText();
             EXPECT_NE(html.find(expected.shows), std::string::npos) << html;
