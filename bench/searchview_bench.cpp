@@ -1,7 +1,8 @@
 // The search box over a streets file of 5,000 streets, in the whole
 // application: the refilter of the pick list for one typed character (almost
 // every street matches) and for a fourth character, timed from the key press
-// to the list holding its new rows, against the budget of one 120 Hz frame.
+// to the list holding its new rows, against the budget of one 120 Hz frame;
+// beside it, the refilter alone (the text-changed handler called directly).
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,7 @@ void BM_SearchBoxRefilter(benchmark::State& state, const std::string& typed) {
     }
 
     double sumMs = 0;
+    double handlerMs = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         app->clear();
@@ -87,11 +89,17 @@ void BM_SearchBoxRefilter(benchmark::State& state, const std::string& typed) {
         state.SetIterationTime(ms / 1000);
         sumMs += ms;
         rows = box->lv->rows().size();
+
+        // The refilter alone, without the key event, the loop turn and the paint.
+        const Clock::time_point direct = Clock::now();
+        box->et_textchanged(typed.substr(0, typed.size() - 1), typed);
+        handlerMs += std::chrono::duration<double, std::milli>(Clock::now() - direct).count();
     }
     const double mean = sumMs / static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["ms_per_keystroke"] = mean;
     state.counters["ratio_to_8ms_budget"] = mean / budgetMs;
+    state.counters["refilter_only_ms"] = handlerMs / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_SearchBoxRefilter, one_character, std::string("v"))
     ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
