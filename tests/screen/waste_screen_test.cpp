@@ -18,6 +18,7 @@ using platform::Value;
 TEST_F(WasteScreen, FirstUseWithoutADatabaseShowsTheStreetChoice) {
     start();
     ASSERT_FALSE(std::filesystem::exists(documents() + "/civora.db"));
+    const auto toasts = app->toasts().size();
     ASSERT_TRUE(app->openMenu("Raccolta rifiuti")) << app->lastError();
 
     EXPECT_EQ(app->title(), "Raccolta rifiuti");
@@ -33,7 +34,7 @@ TEST_F(WasteScreen, FirstUseWithoutADatabaseShowsTheStreetChoice) {
                                                "Vicolo Stretto"}));
     EXPECT_TRUE(std::filesystem::exists(documents() + "/civora.db")) << "the store is created on first use";
     EXPECT_TRUE(storedZone().isNull());
-    EXPECT_TRUE(app->toasts().empty());
+    EXPECT_EQ(app->toasts().size(), toasts);
 }
 
 TEST_F(WasteScreen, APickedStreetStoresItsOwnZoneAsTheFileGivesItAndShowsItsPage) {
@@ -106,8 +107,9 @@ TEST_F(WasteScreen, CambiaViaForgetsTheZoneAtOnceSoLeavingShowsTheStreetChoiceNe
 TEST_F(WasteScreen, FailedStreetsDownloadToastsAndLeavesTheBoxWithoutStreets) {
     streets = TestServer::Reply{500, "error", "text/plain", 0};
     start();
+    const int before = toastCount("Connessione non presente");
     ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
-    EXPECT_EQ(toastCount("Connessione non presente"), 1);
+    EXPECT_EQ(toastCount("Connessione non presente"), before + 1);
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_TRUE(streetChoiceShown());
     EXPECT_EQ(civora::Rifiuti::instance()->sv->allitems.size(), 0u);

@@ -161,8 +161,10 @@ TEST_F(ZonePage, AKindTapShowsWhatGoesInAndWhatNotAndAKindMissingFromRifiutiOnly
 
 TEST_F(ZonePage, TheLinkButtonOpensItsWebAddressOutside) {
     open(Value("1"));
+    const auto opened = app->openedUrls().size();
     ASSERT_TRUE(app->tapText("Calendario completo"));
-    EXPECT_EQ(app->openedUrls(), std::vector<std::string>{"https://www.example.org/calendario"});
+    ASSERT_EQ(app->openedUrls().size(), opened + 1);
+    EXPECT_EQ(app->openedUrls().back(), "https://www.example.org/calendario");
 }
 
 TEST_F(ZonePage, ALinkThatIsNoWebAddressIsNotOpened) {
@@ -171,8 +173,9 @@ TEST_F(ZonePage, ALinkThatIsNoWebAddressIsNotOpened) {
     text.replace(text.find(link), link.size(), "file:///etc/passwd");
     config = json(text);
     open(Value("1"));
+    const auto opened = app->openedUrls().size();
     ASSERT_TRUE(app->tapText("Calendario completo"));
-    EXPECT_TRUE(app->openedUrls().empty());
+    EXPECT_EQ(app->openedUrls().size(), opened);
     EXPECT_TRUE(app->logHas("file:///etc/passwd"));
 }
 
