@@ -5,6 +5,8 @@
 #include "cityguide/infocitta.h"
 #include "cityguide/infocitta_entity.h"
 #include "cityguide/modmaps.h"
+#include "cityguide/rifiuti.h"
+#include "cityguide/searchview.h"
 #include "menus/menudelgiorno.h"
 #include "menus/modfornolista.h"
 #include "menus/modscuola.h"
@@ -60,9 +62,11 @@ void Main::initializeStaticModules() {
     Menudelgiorno::instance()->process_globals();
     Infocitta::instance()->process_globals();
     InfocittaEntity::instance()->process_globals();
+    Rifiuti::instance()->process_globals();
     Modmaps::instance()->process_globals();
     Modscuola::instance()->process_globals();
     customlistview::registerClass();
+    Searchview::registerClass();
 }
 
 std::string Main::getversion() { return app->version(); }

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "cityguide/rifiuti.h"
 #include "platform/deployment.h"
 #include "platform/richtext.h"
 #include "shell/main.h"
@@ -99,6 +100,9 @@ void Main::lstmenu_itemclick(const platform::Value& /*index*/, const platform::V
             break;
         case 32:
             FBEventi_Sport();
+            break;
+        case 22:
+            Rifiuti::instance()->carica();
             break;
         case 50:
             NewsOrvenzo_CaricaLista();

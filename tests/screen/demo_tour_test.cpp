@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,6 +40,20 @@ std::string newestNewsletterRow() {
     for (const auto& entry : fs::directory_iterator(kDemo / "repos/comune-orvenzo/newsletter/archivio"))
         newest = std::max(newest, entry.path().stem().string());
     return "Newsletter del " + newest.substr(8, 2) + "/" + newest.substr(5, 2) + "/" + newest.substr(0, 4);
+}
+
+// The streets of the demo whose name holds `typed`, ignoring ASCII case, in file order.
+std::vector<std::string> streetsHolding(const std::string& typed) {
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::vector<std::string> out;
+    const Value streets = demoJson("repos/Civora/raccoltarifiuti/zone.json");
+    for (const Value& street : streets.asList().items())
+        if (lower(street["NOME"].toText()).find(lower(typed)) != std::string::npos)
+            out.push_back(street["NOME"].toText());
+    return out;
 }
 
 std::size_t newsletterCount() {
@@ -124,6 +139,10 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
          "   " + pizzerias.asList().get(0)["Type"].toText() + "\n" + pizzerias.asList().get(0)["Title"].toText(),
          "\n"},
         {{"row:0"}, pizzerias.asList().get(0)["Title"].toText(), 0, "", "", "", 3},
+        {{"back", "menu:Raccolta rifiuti", "type:via"}, "Raccolta rifiuti", streetsHolding("via").size(),
+         streetsHolding("via").front()},
+        {{"row:0"}, "Raccolta rifiuti", 0, "", "", "ZONA " + demoJson("repos/Civora/raccoltarifiuti/zone.json")
+                                                              .asList().get(0)["ZONA"].toText()},
     };
     const testsupport::DriveRun run = drive(screens);
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());

@@ -14,28 +14,12 @@
 #include "platform/webview.h"
 #include "screen/sample_app.h"
 #include "platform/runtime.h"
+#include "cityguide/searchview.h"
 #include "shell/customlistview.h"
 
 using platform::ObjectPtr;
 
 namespace {
-
-// Stands in for the search box class until its own registration is linked here.
-class SearchViewProbe : public platform::CustomView {
-public:
-    SearchViewProbe() : platform::CustomView("searchview") {}
-    void initialize(platform::Module& callback, const std::string& eventName) override {
-        owner = &callback;
-        prefix = eventName;
-    }
-    void designerCreateView(const platform::PanelPtr& b, const platform::LabelPtr&, const platform::Map&) override {
-        base = b;
-    }
-    platform::ViewPtr asView() const override { return base; }
-    platform::Module* owner = nullptr;
-    std::string prefix;
-    platform::PanelPtr base;
-};
 
 // A module with a global for every name a layout may bind.
 class Binder : public platform::Module {
@@ -85,7 +69,7 @@ std::vector<std::string> allNames() {
 
 void registerClasses() {
     civora::customlistview::registerClass();
-    platform::registerViewClass("searchview", [] { return std::make_shared<SearchViewProbe>(); });
+    civora::Searchview::registerClass();
 }
 
 bool hasKind(const ObjectPtr& object, const std::string& kind) {
@@ -94,7 +78,7 @@ bool hasKind(const ObjectPtr& object, const std::string& kind) {
                                                    {"image", K::Image}, {"scroll", K::Scroll},
                                                    {"web", K::Web},     {"panel", K::Panel}};
     if (kind == "list") return std::dynamic_pointer_cast<civora::customlistview>(object) != nullptr;
-    if (kind == "search") return std::dynamic_pointer_cast<SearchViewProbe>(object) != nullptr;
+    if (kind == "search") return std::dynamic_pointer_cast<civora::Searchview>(object) != nullptr;
     auto view = std::dynamic_pointer_cast<platform::View>(object);
     return view && view->kind() == kinds.at(kind);
 }
@@ -102,7 +86,8 @@ bool hasKind(const ObjectPtr& object, const std::string& kind) {
 // The event prefix the object was given and the module its events go to.
 std::pair<std::string, platform::Module*> eventsOf(const ObjectPtr& object) {
     if (auto list = std::dynamic_pointer_cast<civora::customlistview>(object)) return {list->eventname, list->callback};
-    if (auto search = std::dynamic_pointer_cast<SearchViewProbe>(object)) return {search->prefix, search->owner};
+    if (auto search = std::dynamic_pointer_cast<civora::Searchview>(object))
+        return {search->meventname, search->mcallback};
     auto view = std::dynamic_pointer_cast<platform::View>(object);
     return {view->eventPrefix(), view->eventModule()};
 }

@@ -75,8 +75,8 @@ TEST_F(SideMenu, EachEntrySetsImenuClosesTheDrawerAndStartsItsFeature) {
         {"Home", 1, 1, "Civora"},
         {"Mappe", 1, 60, "Menu Mappe"},
         {"Home", 1, 1, "Civora"},
-        // Features of other modules: the choice is kept, home stays as it was.
-        {"Raccolta rifiuti", 1, 22, "Civora"},
+        // The waste module shows its own page over home.
+        {"Raccolta rifiuti", 1, 22, "Raccolta rifiuti"},
     };
     start();
     for (const auto& c : cases) {

@@ -1,0 +1,174 @@
+// Waste collection through the whole application: the street choice on first
+// use, the stored zone (kept across processes), "Cambia via", and what a
+// failed download, a malformed streets file or a broken store leaves.
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/json.h"
+#include "support/deployment_file.h"
+#include "support/drive_run.h"
+#include "waste_fixtures.h"
+
+namespace {
+
+using namespace wastetest;
+using platform::Value;
+
+TEST_F(WasteScreen, FirstUseWithoutADatabaseShowsTheStreetChoice) {
+    start();
+    ASSERT_FALSE(std::filesystem::exists(documents() + "/civora.db"));
+    const auto toasts = app->toasts().size();
+    ASSERT_TRUE(app->openMenu("Raccolta rifiuti")) << app->lastError();
+
+    EXPECT_EQ(app->title(), "Raccolta rifiuti");
+    EXPECT_TRUE(streetChoiceShown());
+    EXPECT_EQ(zoneLabel(), "");
+    EXPECT_FALSE(app->indicatorShown());
+    const auto box = civora::Rifiuti::instance()->sv;
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->allitems.size(), 5u);
+    std::vector<std::string> texts;
+    for (const auto& item : box->allitems.items()) texts.push_back(item.as<civora::itemsv>()->Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Via Roma", "Via Garibaldi", "Piazza Duomo", "Via Roma",
+                                               "Vicolo Stretto"}));
+    EXPECT_TRUE(std::filesystem::exists(documents() + "/civora.db")) << "the store is created on first use";
+    EXPECT_TRUE(storedZone().isNull());
+    EXPECT_EQ(app->toasts().size(), toasts);
+}
+
+TEST_F(WasteScreen, APickedStreetStoresItsOwnZoneAsTheFileGivesItAndShowsItsPage) {
+    start();
+    const struct {
+        std::string typed;
+        int row;
+        Value stored;
+        std::string label;
+    } cases[] = {
+        {"garibaldi", 0, Value(2), "ZONA 2"},      // a number stays a number
+        {"via roma", 0, Value("1"), "ZONA 1"},     // two streets of one name: each its own zone
+        {"via roma", 1, Value("2"), "ZONA 2"},
+    };
+    for (const auto& c : cases) {
+        pick(c.typed, c.row);
+        EXPECT_EQ(storedZone(), c.stored) << c.typed;
+        EXPECT_EQ(storedZone().type(), c.stored.type()) << c.typed;
+        EXPECT_EQ(zoneLabel(), c.label) << c.typed;
+        EXPECT_FALSE(streetChoiceShown());
+        EXPECT_EQ(rightButtons(), std::vector<std::string>{"Cambia via#SETTING"});
+    }
+}
+
+TEST_F(WasteScreen, AStoredZoneIsShownAtOnceByANewProcessOnTheSameDocuments) {
+    start();
+    pick("garibaldi", 0);
+    ASSERT_EQ(zoneLabel(), "ZONA 2");
+    const auto streetRequests = server.requestsFor(zonePath).size();
+
+    // This process keeps running, as a killed one would never close the store.
+    const std::string deployment = app->dataDir() + "/deployment.json";
+    testsupport::writeDeploymentFile(platform::deployment(), deployment);
+    const testsupport::DriveRun run = testsupport::runDrive(
+        {"--deployment", deployment, "--data-dir", app->dataDir(), "menu:Raccolta rifiuti", "dump"});
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
+    ASSERT_EQ(run.lines.size(), 1u);
+    const Value screen = platform::parseJson(run.lines[0]);
+
+    EXPECT_EQ(screen["title"].toText(), "Raccolta rifiuti");
+    std::vector<std::string> labels;
+    bool field = false;
+    for (const auto& v : screen["views"].asList().items()) {
+        if (v["type"].toText() == "label") labels.push_back(v["text"].toText());
+        field |= v["type"].toText() == "textfield";
+    }
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0], "ZONA 2");
+    EXPECT_FALSE(field) << "no street choice";
+    EXPECT_EQ(server.requestsFor(zonePath).size(), streetRequests) << "the streets are not downloaded again";
+}
+
+TEST_F(WasteScreen, CambiaViaForgetsTheZoneAtOnceSoLeavingShowsTheStreetChoiceNextTime) {
+    start();
+    pick("duomo", 0);
+    ASSERT_EQ(storedZone(), Value("3"));
+
+    ASSERT_TRUE(app->tapTag("SETTING")) << app->lastError();
+    EXPECT_TRUE(storedZone().isNull());
+    EXPECT_TRUE(streetChoiceShown());
+    EXPECT_EQ(rightButtons(), std::vector<std::string>{"Cambia via#SETTING"}) << "the button stays";
+
+    ASSERT_TRUE(app->back());
+    ASSERT_EQ(app->title(), "Civora");
+    ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
+    EXPECT_TRUE(streetChoiceShown());
+    EXPECT_EQ(zoneLabel(), "");
+}
+
+TEST_F(WasteScreen, FailedStreetsDownloadToastsAndLeavesTheBoxWithoutStreets) {
+    streets = TestServer::Reply{500, "error", "text/plain", 0};
+    start();
+    const int before = toastCount("Connessione non presente");
+    ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
+    EXPECT_EQ(toastCount("Connessione non presente"), before + 1);
+    EXPECT_FALSE(app->indicatorShown());
+    EXPECT_TRUE(streetChoiceShown());
+    EXPECT_EQ(civora::Rifiuti::instance()->sv->allitems.size(), 0u);
+}
+
+TEST_F(WasteScreen, MalformedStreetsFilesAreLoggedAndLeaveTheAppRunning) {
+    const struct {
+        std::string body;
+        std::size_t items;
+        std::string logged;
+    } cases[] = {
+        {"<html>non trovato</html>", 0, "Streets file: "},
+        {R"({"NOME": "Via Roma", "ZONA": "1"})", 0, "Streets file is not a JSON array"},
+        {R"([{"NOME": "Via Roma", "ZONA": "1"}, "Via Verdi", 7])", 1, "record 1 is not an object"},
+    };
+    start();
+    for (const auto& c : cases) {
+        streets = json(c.body);
+        const auto logged = app->log().size();
+        ASSERT_TRUE(app->openMenu("Raccolta rifiuti")) << c.body;
+        EXPECT_FALSE(app->indicatorShown()) << c.body;
+        EXPECT_TRUE(streetChoiceShown()) << c.body;
+        EXPECT_EQ(civora::Rifiuti::instance()->sv->allitems.size(), c.items) << c.body;
+        EXPECT_GT(app->log().size(), logged) << c.body;
+        EXPECT_TRUE(app->logHas(c.logged)) << c.body;
+    }
+    // The app still runs: a good file gives its streets.
+    streets = json(fixture("zone.json"));
+    ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
+    EXPECT_EQ(civora::Rifiuti::instance()->sv->allitems.size(), 5u);
+}
+
+// A store file that is no database, or a folder in its place: logged, and the
+// street choice shown; a pick still shows its zone, which the store cannot keep.
+class BrokenStore : public WasteScreen {
+protected:
+    void check(bool folder) {
+        start();
+        const std::string file = documents() + "/civora.db";
+        if (folder)
+            std::filesystem::create_directories(file);
+        else
+            std::ofstream(file) << "ZONARIFIUTI=2 -- questo non è un database SQLite, solo testo qualunque.\n";
+        const auto logged = app->log().size();
+        ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
+        EXPECT_TRUE(streetChoiceShown());
+        EXPECT_GT(app->log().size(), logged);
+        EXPECT_TRUE(app->logHas("Key-value store"));
+        EXPECT_FALSE(app->indicatorShown());
+
+        ASSERT_TRUE(app->type("garibaldi"));
+        ASSERT_TRUE(app->tapRow(0));
+        EXPECT_EQ(zoneLabel(), "ZONA 2");
+        EXPECT_FALSE(app->indicatorShown());
+    }
+};
+
+TEST_F(BrokenStore, AFileThatIsNoDatabase) { check(false); }
+
+TEST_F(BrokenStore, AFolderInPlaceOfTheFile) { check(true); }
+
+}  // namespace
