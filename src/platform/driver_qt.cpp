@@ -242,6 +242,18 @@ bool isIdle() {
     return HttpJob::inFlight() == 0 && pendingCalls() == 0 && !anyIndicatorShown() && runningAnimations() == 0;
 }
 
+std::int64_t framesPainted() { return windowExists() ? phoneWindow()->framesPainted() : 0; }
+
+int watchFrames(std::function<void()> fn) {
+    static int lastId = 0;
+    phoneWindow()->afterFrame.emplace(++lastId, std::move(fn));
+    return lastId;
+}
+
+void stopWatchingFrames(int id) {
+    if (windowExists()) phoneWindow()->afterFrame.erase(id);
+}
+
 bool waitIdle(int timeoutMs) { return Runtime::runUntil(isIdle, timeoutMs); }
 
 void setTimedOut(bool timedOut) { timedOutFlag() = timedOut; }
@@ -275,7 +287,14 @@ bool openMenu(const std::string& text, int occurrence) {
             }
         }
     }
-    return fail("no menu entry " + text + (occurrence > 1 ? "#" + std::to_string(occurrence) : ""));
+    // Appended piece by piece: GCC 12 sees a false overlap in a chain of operator+ here.
+    std::string error = "no menu entry ";
+    error += text;
+    if (occurrence > 1) {
+        error += '#';
+        error += std::to_string(occurrence);
+    }
+    return fail(error);
 }
 
 bool tapRow(int index) {
