@@ -22,7 +22,7 @@ int watchFrames(std::function<void()> fn);
 void stopWatchingFrames(int id);
 
 // No HTTP job in flight, no posted call or sleep pending, no indicator shown,
-// no animation running.
+// no animation running, no web view in sight still loading or not yet painted.
 bool isIdle();
 // Runs the loop until idle; false after timeoutMs.
 bool waitIdle(int timeoutMs);

@@ -3,15 +3,21 @@
 // redirect, new window) raises `OverrideUrl` at once with the absolute
 // address, and a true answer cancels it.
 
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <functional>
+#include <set>
 
 #include "log.h"
 #include "view_impl_qt.h"
 #include "web_schemes_qt.h"
+#include "webview_state_qt.h"
 #include "webview.h"
 
 namespace platform {
@@ -34,8 +40,15 @@ public:
     }
 
     std::weak_ptr<View> owner;
+    // Called with N when the page has drawn twice after load N (see WebView::create).
+    std::function<void(int)> painted;
 
 protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (message.startsWith(paintedMark) && painted) painted(message.mid(paintedMark.size()).toInt());
+    }
+
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         // Loads the view itself started (setHtml, setUrl) come as typed; no
         // document can make one, so these are the document's own load.
@@ -46,6 +59,7 @@ protected:
     }
 
 private:
+    static inline const QString paintedMark = QStringLiteral("civora-painted:");
     // Raises `OverrideUrl` with the absolute address; true when the answer cancels the navigation.
     bool askOverride(const QUrl& url) {
         auto view = owner.lock();
@@ -62,11 +76,34 @@ private:
 
 // The Qt side of a web view.
 struct WebViewImpl : View::Impl {
-    explicit WebViewImpl(QWebEngineView* view) : View::Impl(view) {}
+    explicit WebViewImpl(QWebEngineView* view) : View::Impl(view) { all().insert(this); }
+    ~WebViewImpl() override { all().erase(this); }
     GuardedPage* page = nullptr;
+    // A document was given and is not yet loaded and painted; `loads` tells
+    // the answer for the latest document from one for an older one.
+    bool settling = false;
+    int loads = 0;
+
+    static std::set<WebViewImpl*>& all() {
+        static std::set<WebViewImpl*> views;
+        return views;
+    }
+    void settled(int load) {
+        if (load == loads) settling = false;
+    }
 };
 
+// A page that does not answer its paint check in this time counts as painted.
+constexpr int paintCheckMs = 5000;
+
 }  // namespace
+
+bool anyWebViewSettling() {
+    // A hidden page draws nothing, so only those in sight are waited for.
+    for (const WebViewImpl* view : WebViewImpl::all())
+        if (view->settling && view->widget && view->widget->isVisible()) return true;
+    return false;
+}
 
 WebView::WebView(std::unique_ptr<Impl> impl) : View(Kind::Web, std::move(impl)) {}
 
@@ -80,6 +117,24 @@ std::shared_ptr<WebView> WebView::create(Module* module, const std::string& pref
     state->page = new GuardedPage(widget);
     state->page->owner = view;
     widget->setPage(state->page);
+    // Loaded is not yet shown: two animation frames after the load, the page has been drawn.
+    std::weak_ptr<WebView> weak = view;
+    auto settle = [weak](int load) {
+        if (auto v = weak.lock()) static_cast<WebViewImpl*>(v->impl())->settled(load);
+    };
+    state->page->painted = settle;
+    QObject::connect(state->page, &QWebEnginePage::loadFinished, state->page, [weak, settle] {
+        auto v = weak.lock();
+        if (!v) return;
+        auto* state = static_cast<WebViewImpl*>(v->impl());
+        if (state->page->isLoading()) return;  // a newer document is on its way
+        const int load = state->loads;
+        state->page->runJavaScript(
+            QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => console.log('civora-painted:%1')))")
+                .arg(load),
+            QWebEngineScript::ApplicationWorld);
+        QTimer::singleShot(paintCheckMs, state->page, [settle, load] { settle(load); });
+    });
     view->setEvents(module, prefix);
     return view;
 }
@@ -88,6 +143,8 @@ void WebView::loadHtml(const std::string& html) {
     html_ = html;
     auto* impl = static_cast<WebViewImpl*>(this->impl());
     if (!impl->widget) return;
+    impl->settling = true;
+    ++impl->loads;
     impl->page->setHtml(QString::fromStdString(html), assetBaseUrl());
 }
 
