@@ -3,6 +3,7 @@
 // redirect, new window) raises `OverrideUrl` at once with the absolute
 // address, and a true answer cancels it.
 
+#include <QEvent>
 #include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "log.h"
 #include "view_impl_qt.h"
@@ -40,7 +42,7 @@ public:
     }
 
     std::weak_ptr<View> owner;
-    // Called with N when the page has drawn twice after load N (see WebView::create).
+    // Called with N when the page has drawn after load N (see WebView::create).
     std::function<void(int)> painted;
 
 protected:
@@ -74,6 +76,17 @@ private:
     }
 };
 
+// Watches the widget that shows the page's frames for its next paint.
+class PaintWatch : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void()> painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted) std::exchange(painted, nullptr)();
+        return false;
+    }
+};
+
 // The Qt side of a web view.
 struct WebViewImpl : View::Impl {
     explicit WebViewImpl(QWebEngineView* view) : View::Impl(view) { all().insert(this); }
@@ -84,9 +97,10 @@ struct WebViewImpl : View::Impl {
     bool settling = false;
     int loads = 0;
 
+    // Never freed: views held by static modules end after every static of this file.
     static std::set<WebViewImpl*>& all() {
-        static std::set<WebViewImpl*> views;
-        return views;
+        static auto* views = new std::set<WebViewImpl*>;
+        return *views;
     }
     void settled(int load) {
         if (load == loads) settling = false;
@@ -95,6 +109,8 @@ struct WebViewImpl : View::Impl {
 
 // A page that does not answer its paint check in this time counts as painted.
 constexpr int paintCheckMs = 5000;
+// A page drawn before its paint check answered is on screen by then.
+constexpr int drawnWithinMs = 300;
 
 }  // namespace
 
@@ -117,12 +133,21 @@ std::shared_ptr<WebView> WebView::create(Module* module, const std::string& pref
     state->page = new GuardedPage(widget);
     state->page->owner = view;
     widget->setPage(state->page);
-    // Loaded is not yet shown: two animation frames after the load, the page has been drawn.
+    // Loaded is not yet shown: when a third animation frame begins after the
+    // load, the page has drawn its first; the widget that shows the frames
+    // then paints it (unless it already did: a short wait covers that).
     std::weak_ptr<WebView> weak = view;
     auto settle = [weak](int load) {
         if (auto v = weak.lock()) static_cast<WebViewImpl*>(v->impl())->settled(load);
     };
-    state->page->painted = settle;
+    auto* watch = new PaintWatch(state->page);
+    state->page->painted = [widget, watch, settle](int load) {
+        QWidget* shown = widget->focusProxy();
+        if (!shown) return settle(load);
+        shown->installEventFilter(watch);
+        watch->painted = [settle, load] { settle(load); };
+        QTimer::singleShot(drawnWithinMs, watch, [settle, load] { settle(load); });
+    };
     QObject::connect(state->page, &QWebEnginePage::loadFinished, state->page, [weak, settle] {
         auto v = weak.lock();
         if (!v) return;
@@ -130,7 +155,8 @@ std::shared_ptr<WebView> WebView::create(Module* module, const std::string& pref
         if (state->page->isLoading()) return;  // a newer document is on its way
         const int load = state->loads;
         state->page->runJavaScript(
-            QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => console.log('civora-painted:%1')))")
+            QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame("
+                           "() => console.log('civora-painted:%1'))))")
                 .arg(load),
             QWebEngineScript::ApplicationWorld);
         QTimer::singleShot(paintCheckMs, state->page, [settle, load] { settle(load); });
