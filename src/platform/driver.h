@@ -2,6 +2,8 @@
 // The screen inspector and driver behind the test harness and the drive tool:
 // reads what the window shows and acts on it with real mouse and key events.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "value.h"
@@ -13,8 +15,14 @@ namespace platform::driver {
 // markers, camera, openedUrls, notifications, banner, log, timeout (see tools/drive).
 Value dump();
 
+// Frames the window has painted so far (it paints at most once per display frame).
+std::int64_t framesPainted();
+// Calls fn after every frame the window paints, until the returned id is passed to stopWatchingFrames.
+int watchFrames(std::function<void()> fn);
+void stopWatchingFrames(int id);
+
 // No HTTP job in flight, no posted call or sleep pending, no indicator shown,
-// no animation running.
+// no animation running, no web view in sight still loading or not yet painted.
 bool isIdle();
 // Runs the loop until idle; false after timeoutMs.
 bool waitIdle(int timeoutMs);

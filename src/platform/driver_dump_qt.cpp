@@ -79,21 +79,24 @@ std::string shownText(const View& view) {
     return "";
 }
 
-List views(const PagePtr& page) {
+// The views of the pages in sight (the drawer's while it is open, then the
+// top page's), list items included.
+List views(const std::vector<PagePtr>& pages) {
     List list;
-    if (!page) return list;
-    for (const ViewPtr& view : visibleTree(page->rootPanel())) {
-        Map entry;
-        entry.put("type", typeName(*view));
-        entry.put("name", view->name());
-        entry.put("text", shownText(*view));
-        entry.put("left", view->left());
-        entry.put("top", view->top());
-        entry.put("width", view->width());
-        entry.put("height", view->height());
-        entry.put("color", static_cast<std::int64_t>(view->color()));
-        entry.put("tag", scalar(view->tag()));
-        list.add(entry);
+    for (const PagePtr& page : pages) {
+        for (const ViewPtr& view : visibleTree(page->rootPanel(), true)) {
+            Map entry;
+            entry.put("type", typeName(*view));
+            entry.put("name", view->name());
+            entry.put("text", shownText(*view));
+            entry.put("left", view->left());
+            entry.put("top", view->top());
+            entry.put("width", view->width());
+            entry.put("height", view->height());
+            entry.put("color", static_cast<std::int64_t>(view->color()));
+            entry.put("tag", scalar(view->tag()));
+            list.add(entry);
+        }
     }
     return list;
 }
@@ -135,7 +138,10 @@ Value dump() {
     screen.put("toasts", toasts);
     screen.put("dialogs", dialogList());
     screen.put("list", rows());
-    screen.put("views", views(page));
+    std::vector<PagePtr> pages;
+    if (side && side->isOpen() && side->impl()->left) pages.push_back(side->impl()->left);
+    if (page) pages.push_back(page);
+    screen.put("views", views(pages));
 
     Map web;
     WebViewPtr webView = firstInSight<WebView>(page);

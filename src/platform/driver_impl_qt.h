@@ -19,8 +19,8 @@ SideMenuControllerPtr drawer();
 PagePtr topPage();
 
 // Visible views under `root` in tree order (root excluded); a list's rows are
-// not descended into, a scroll view's inner panel is passed through.
-std::vector<ViewPtr> visibleTree(const ViewPtr& root);
+// descended into only with `intoLists`, a scroll view's inner panel is passed through.
+std::vector<ViewPtr> visibleTree(const ViewPtr& root, bool intoLists = false);
 
 // "panel", "label", ... "web", "map", or "list" for the base of a list view.
 std::string typeName(const View& view);

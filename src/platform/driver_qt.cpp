@@ -22,6 +22,7 @@
 #include "runtime.h"
 #include "table_impl_qt.h"
 #include "view_impl_qt.h"
+#include "webview_state_qt.h"
 #include "window_qt.h"
 
 namespace platform::driver {
@@ -35,7 +36,7 @@ std::string& errorText() {
     return text;
 }
 
-void collect(const ViewPtr& view, std::vector<ViewPtr>& out) {
+void collect(const ViewPtr& view, std::vector<ViewPtr>& out, bool intoLists) {
     std::vector<ViewPtr> children;
     if (auto panel = std::dynamic_pointer_cast<Panel>(view))
         children = panel->children();
@@ -44,7 +45,7 @@ void collect(const ViewPtr& view, std::vector<ViewPtr>& out) {
     for (const ViewPtr& child : children) {
         if (!child->visible()) continue;
         out.push_back(child);
-        if (typeName(*child) != "list") collect(child, out);
+        if (intoLists || typeName(*child) != "list") collect(child, out, intoLists);
     }
 }
 
@@ -98,9 +99,9 @@ PagePtr topPage() {
     return navigation ? navigation->topPage() : nullptr;
 }
 
-std::vector<ViewPtr> visibleTree(const ViewPtr& root) {
+std::vector<ViewPtr> visibleTree(const ViewPtr& root, bool intoLists) {
     std::vector<ViewPtr> views;
-    if (root) collect(root, views);
+    if (root) collect(root, views, intoLists);
     return views;
 }
 
@@ -239,7 +240,20 @@ QLineEdit* targetField(TextFieldPtr& field) {
 }  // namespace
 
 bool isIdle() {
-    return HttpJob::inFlight() == 0 && pendingCalls() == 0 && !anyIndicatorShown() && runningAnimations() == 0;
+    return HttpJob::inFlight() == 0 && pendingCalls() == 0 && !anyIndicatorShown() && runningAnimations() == 0 &&
+           !anyWebViewSettling();
+}
+
+std::int64_t framesPainted() { return windowExists() ? phoneWindow()->framesPainted() : 0; }
+
+int watchFrames(std::function<void()> fn) {
+    static int lastId = 0;
+    phoneWindow()->afterFrame.emplace(++lastId, std::move(fn));
+    return lastId;
+}
+
+void stopWatchingFrames(int id) {
+    if (windowExists()) phoneWindow()->afterFrame.erase(id);
 }
 
 bool waitIdle(int timeoutMs) { return Runtime::runUntil(isIdle, timeoutMs); }
@@ -275,7 +289,14 @@ bool openMenu(const std::string& text, int occurrence) {
             }
         }
     }
-    return fail("no menu entry " + text + (occurrence > 1 ? "#" + std::to_string(occurrence) : ""));
+    // Appended piece by piece: GCC 12 sees a false overlap in a chain of operator+ here.
+    std::string error = "no menu entry ";
+    error += text;
+    if (occurrence > 1) {
+        error += '#';
+        error += std::to_string(occurrence);
+    }
+    return fail(error);
 }
 
 bool tapRow(int index) {

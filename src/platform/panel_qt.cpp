@@ -70,8 +70,11 @@ void Panel::addView(const ViewPtr& view, double left, double top, double width, 
     QWidget* holder = impl()->widget;
     QWidget* widget = view->impl()->widget;
     if (!holder || !widget) return;
-    widget->setParent(holder);
-    widget->raise();
+    // A new child goes on top of its siblings; raise() would search them all for it.
+    if (widget->parentWidget() != holder)
+        widget->setParent(holder);
+    else
+        widget->raise();
     view->setLayout(left, top, width, height);
     widget->setVisible(view->visible());
 }

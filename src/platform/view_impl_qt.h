@@ -60,6 +60,8 @@ ViewPtr viewOf(const QWidget* widget);
 
 // The hidden widget that holds views out of every tree.
 QWidget* limbo();
+// Whether the widget is out of every tree (in the limbo, or inside a view there).
+bool inLimbo(const QWidget* widget);
 
 // Sets the view's geometry from runtime code (anchors, animations): no anchor
 // is re-based, and the size hooks run when the size changed.

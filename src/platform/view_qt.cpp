@@ -11,6 +11,7 @@
 
 #include "animation_qt.h"
 #include "view_impl_qt.h"
+#include "window_qt.h"
 
 namespace platform {
 
@@ -75,8 +76,21 @@ void markAnchoredChild(const QWidget* holder) {
 
 QWidget* limbo() {
     static QPointer<QWidget> holder;
-    if (!holder) holder = new QWidget;  // never shown; lives as long as the process
+    if (!holder) {
+        // A hidden child of the window, not a window of its own: a widget moved
+        // between two windows makes Qt walk the old window's whole focus chain,
+        // so adding a view would cost more with every view already made.
+        holder = new QWidget(phoneWindow());
+        holder->hide();
+    }
     return holder;
+}
+
+bool inLimbo(const QWidget* widget) {
+    const QWidget* holder = limbo();
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == holder) return true;
+    return false;
 }
 
 ViewPtr viewOf(const QWidget* widget) {
@@ -340,7 +354,7 @@ double View::distanceToScreenBottom() const {
     QWidget* widget = impl_->widget;
     if (!widget) return 0;
     QWidget* window = widget->window();
-    if (!window || window == limbo() || !window->isWindow() || window->parentWidget()) return 0;
+    if (!window || inLimbo(widget) || !window->isWindow() || window->parentWidget()) return 0;
     return window->height() - widget->mapTo(window, QPoint(0, 0)).y();
 }
 

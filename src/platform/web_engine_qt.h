@@ -25,6 +25,9 @@ struct WebPageOwner {
     std::function<void()> tapped;
     // A line about what the document's scripts did (an alert, a prompt).
     std::function<void(const std::string& line)> note;
+    // The document of loadHtml's `load` has loaded and its first frame is on
+    // screen (or the engine gave up waiting for it).
+    std::function<void(int load)> shown;
 };
 
 // What the engine needs of the runtime.
@@ -39,8 +42,9 @@ public:
     virtual ~WebEngine() = default;
     // Makes the engine's view as a child of host, with a page that asks owner.
     virtual QWidget* createView(QWidget* host, WebPageOwner owner) = 0;
-    // Loads a document into a view of createView, with the asset folder as its base.
-    virtual void loadHtml(QWidget* view, const QString& html) = 0;
+    // Loads a document into a view of createView, with the asset folder as its
+    // base; `load` numbers it for the owner's `shown`.
+    virtual void loadHtml(QWidget* view, const QString& html, int load) = 0;
     // Deletes every page; done before the application object goes.
     virtual void releasePages() = 0;
 };

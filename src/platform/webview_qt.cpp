@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "outside_opens.h"
@@ -17,6 +18,7 @@
 #include "web_page_policy.h"
 #include "web_engine_start_qt.h"
 #include "webview.h"
+#include "webview_state_qt.h"
 
 namespace platform {
 
@@ -36,8 +38,22 @@ protected:
 
 // The Qt side of a web view.
 struct WebViewImpl : View::Impl {
-    explicit WebViewImpl(WebHost* host) : View::Impl(host), host(host) {}
+    explicit WebViewImpl(WebHost* host) : View::Impl(host), host(host) { all().insert(this); }
+    ~WebViewImpl() override { all().erase(this); }
     QPointer<WebHost> host;
+    // A document was given and is not yet loaded and drawn; `loads` tells the
+    // answer for the latest document from one for an older one.
+    bool settling = false;
+    int loads = 0;
+
+    // Never freed: views held by static modules end after every static of this file.
+    static std::set<WebViewImpl*>& all() {
+        static auto* views = new std::set<WebViewImpl*>;
+        return *views;
+    }
+    void settled(int load) {
+        if (load == loads) settling = false;
+    }
     WebEngine* engine = nullptr;
     // What the documents may send outside; shared with the page's callbacks.
     std::shared_ptr<WebPagePolicy> policy = std::make_shared<WebPagePolicy>();
@@ -53,7 +69,11 @@ struct WebViewImpl : View::Impl {
     // Makes the engine's view and its page, then does what was asked of it so far.
     void makePage(const std::weak_ptr<View>& owner) {
         engine = webengine::engine();
-        if (!engine || !host) return;
+        if (!engine || !host) {
+            // Without an engine nothing will load: nobody waits for it.
+            settling = false;
+            return;
+        }
         WebPageOwner pageOwner{
             [owner, policy = policy](const std::string& url) {
                 auto view = owner.lock();
@@ -64,7 +84,10 @@ struct WebViewImpl : View::Impl {
             },
             [policy = policy] { policy->documentLoading(); },
             [policy = policy] { policy->tapped(); },
-            [policy = policy](const std::string& line) { policy->note(line); }};
+            [policy = policy](const std::string& line) { policy->note(line); },
+            [owner](int load) {
+                if (auto view = owner.lock()) static_cast<WebViewImpl*>(view->impl())->settled(load);
+            }};
         QWidget* engineView = engine->createView(host, std::move(pageOwner));
         engineView->setGeometry(host->rect());
         engineView->show();
@@ -76,6 +99,13 @@ struct WebViewImpl : View::Impl {
 };
 
 }  // namespace
+
+bool anyWebViewSettling() {
+    // A hidden page draws nothing, so only those in sight are waited for.
+    for (const WebViewImpl* view : WebViewImpl::all())
+        if (view->settling && view->widget && view->widget->isVisible()) return true;
+    return false;
+}
 
 WebView::WebView(std::unique_ptr<Impl> impl) : View(Kind::Web, std::move(impl)) {}
 
@@ -94,9 +124,11 @@ void WebView::loadHtml(const std::string& html) {
     html_ = html;
     auto* impl = static_cast<WebViewImpl*>(this->impl());
     if (!impl->widget) return;
-    impl->onPage([impl, html] {
+    impl->settling = true;
+    const int load = ++impl->loads;
+    impl->onPage([impl, html, load] {
         if (impl->host && impl->host->engineView)
-            impl->engine->loadHtml(impl->host->engineView, QString::fromStdString(html));
+            impl->engine->loadHtml(impl->host->engineView, QString::fromStdString(html), load);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "window_qt.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QVariant>
 
@@ -33,6 +35,30 @@ PhoneWindow::PhoneWindow(int width, int height) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
+    nextFrame_.setSingleShot(true);
+    nextFrame_.setTimerType(Qt::PreciseTimer);
+    connect(&nextFrame_, &QTimer::timeout, this, [this] {
+        QEvent paintNow(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(this, &paintNow);
+    });
+}
+
+bool PhoneWindow::event(QEvent* event) {
+    // Qt asks the window to paint its changes with one UpdateRequest per loop
+    // turn that saw a change; an ask within a frame of the last paint is held
+    // until that frame ends (Qt sends no other ask while one is unanswered).
+    if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
+    if (lastFrame_.isValid() && lastFrame_.nsecsElapsed() < frameNs) {
+        if (!nextFrame_.isActive())
+            nextFrame_.start(static_cast<int>((frameNs - lastFrame_.nsecsElapsed() + 999'999) / 1'000'000));
+        return true;
+    }
+    nextFrame_.stop();
+    lastFrame_.start();
+    const bool handled = QWidget::event(event);
+    ++framesPainted_;
+    for (const auto& [id, call] : std::map(afterFrame)) call();
+    return handled;
 }
 
 void PhoneWindow::setRoot(QWidget* root) {

@@ -3,7 +3,13 @@
 // controller's widget; overlays (dialogs, the progress indicator, toasts)
 // stand above it in fixed layers.
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
 
 namespace platform {
 
@@ -14,10 +20,18 @@ constexpr double navigationBarHeight = 44;
 // load is under way (a push message, the new-version prompt) can be answered.
 enum class OverlayLayer { Indicator = 1, Dialog = 2, Toast = 3 };
 
-// The window of the application.
+// One frame of the display: the window paints at most once in it.
+constexpr int frameNs = 16'666'667;
+
+// The window of the application. It paints at the display's pace: a change
+// asks for a paint, and asks made within a frame of the last paint wait for
+// the next frame, however many loop turns pass meanwhile.
 class PhoneWindow : public QWidget {
 public:
     PhoneWindow(int width, int height);
+    // Frames painted so far, and the calls made after each.
+    std::int64_t framesPainted() const { return framesPainted_; }
+    std::map<int, std::function<void()>> afterFrame;
     // Makes `root` fill the window, in place of the previous root (which goes out of sight).
     void setRoot(QWidget* root);
     QWidget* root() const { return root_; }
@@ -26,8 +40,14 @@ public:
     // Raises the overlays in layer order (after a new one appeared).
     void restack();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     QWidget* root_ = nullptr;
+    QElapsedTimer lastFrame_;
+    QTimer nextFrame_;  // a paint asked for within a frame of the last one
+    std::int64_t framesPainted_ = 0;
 };
 
 // The window's size in dip: the launch options' size, 375 x 667 by default.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,4 +120,61 @@ TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.lines.empty());
     }
+}
+
+TEST_F(DriveTest, PeekFirstShowsTheScreenBeforeTheStartSettles) {
+    // The home page's document arrives late, so the start's indicator is still up.
+    server.on("/raw/Civora/config/master/home_ios.html",
+              testsupport::TestServer::Reply{200, fileText(fixtures + "/raw/Civora/config/master/home_ios.html"),
+                                             "text/html", 1500});
+    const DriveRun run = drive({"peek", "dump"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    const Value starting = platform::parseJson(run.lines[0]);
+    EXPECT_TRUE(starting["indicator"]["shown"].toBool());
+    EXPECT_EQ(starting["indicator"]["text"].toText(), "Caricamento...");
+    const Value settled = platform::parseJson(run.lines[1]);
+    EXPECT_FALSE(settled["indicator"]["shown"].toBool());
+    EXPECT_NE(settled["web"]["html"].toText().find("Benvenuti a Orvenzo"), std::string::npos);
+}
+
+TEST_F(DriveTest, ViewsHoldTheListItemsAndTheOpenDrawersPage) {
+    const DriveRun run = drive({"tap:#left", "dump"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    const Value drawer = platform::parseJson(run.lines[0]);
+    std::vector<Value> labels;
+    for (const Value& view : drawer["views"].asList().items())
+        if (view["type"].toText() == "label") labels.push_back(view);
+
+    const auto version = std::find_if(labels.begin(), labels.end(),
+                                      [](const Value& v) { return v["name"].toText() == "lblversion"; });
+    ASSERT_NE(version, labels.end()) << "the drawer page's version label";
+    EXPECT_EQ((*version)["text"].toText().rfind("Ver. ", 0), 0u);
+
+    // Every row, also those scrolled out of the drawer, shows its label; an
+    // item's label sits at the same place in its own item, whatever the row.
+    const auto& rows = drawer["list"].asList();
+    ASSERT_GT(rows.size(), 10u);
+    for (const Value& row : rows.items()) {
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&](const Value& v) { return v["text"].toText() == row["text"].toText(); });
+        ASSERT_NE(label, labels.end()) << row["text"].toText();
+        EXPECT_EQ((*label)["top"].toNumber(), 2) << row["text"].toText();
+        EXPECT_EQ((*label)["left"].toNumber(), 5) << row["text"].toText();
+    }
+}
+
+TEST_F(DriveTest, AShotShowsTheWebPageLoaded) {
+    // A picture of the home page with its text, and one of a blank home page:
+    // the text makes the picture larger, whatever its exact pixels.
+    const std::string withText = (dir / "text.png").string();
+    ASSERT_EQ(drive({"shot:" + withText}).status, 0);
+    server.on("/raw/Civora/config/master/home_ios.html",
+              testsupport::TestServer::Reply{200, "<html><body></body></html>", "text/html", 0});
+    const std::string blank = (dir / "blank.png").string();
+    ASSERT_EQ(drive({"shot:" + blank}).status, 0);
+    const auto textBytes = std::filesystem::file_size(withText);
+    const auto blankBytes = std::filesystem::file_size(blank);
+    EXPECT_GT(textBytes, blankBytes + blankBytes / 5) << "the page's text is not in the picture";
 }

@@ -154,7 +154,7 @@ TEST(ValueBool, BoolsAndTheTextTrue) {
 
 TEST(ValueMap, KeepsInsertionOrderAndTheFirstPositionOfAKey) {
     Map m;
-    for (int i = 20; i > 0; --i) m.put("k" + std::to_string(i), i);  // past the indexing size
+    for (int i = 20; i > 0; --i) m.put(std::string("k").append(std::to_string(i)), i);  // past the indexing size
     m.put("k15", "again");
     m.remove("k10");
     std::vector<std::string> keys = m.keys();

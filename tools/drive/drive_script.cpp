@@ -149,7 +149,13 @@ void settle() {
 }
 
 int runCommands(const std::vector<Command>& commands, std::ostream& out) {
+    // Peeks before any other command look at the screen before start-up settles.
+    bool started = false;
     for (const Command& c : commands) {
+        if (!started && c.name != "peek") {
+            settle();
+            started = true;
+        }
         if (c.name == "wait") {
             int ms = 0;
             readInt(c.argument, ms);

@@ -35,7 +35,8 @@ constexpr int idleTimeoutMs = 40000;
 // Waits for idle; a time-out marks the next dump.
 void settle();
 
-// Runs the commands in order, printing dumps to `out`. Returns the exit
+// Runs the commands in order, printing dumps to `out`; waits for start-up to
+// settle before the first command other than `peek`. Returns the exit
 // status: 0, or 3 after a command that could not be carried out (its
 // "error:" line and a dump are printed first).
 int runCommands(const std::vector<Command>& commands, std::ostream& out);

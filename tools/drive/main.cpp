@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
     platform::setDeployment(settings);
     platform::setUrlOpener(platform::recordingUrlOpener());
     platform::launch(civora::Main::instance(), platform::LaunchOptions{options->width, options->height, true});
-    drive::settle();
 
     const int status = drive::runCommands(options->commands, std::cout);
     if (freshData) {

@@ -4,14 +4,18 @@
 // owning web view at once with the absolute address, and a true answer
 // cancels it.
 
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,10 +27,27 @@ namespace platform {
 
 namespace {
 
-// A page that asks its owner before going anywhere but its own document.
+// A page that does not answer its paint check in this time counts as shown.
+constexpr int paintCheckMs = 5000;
+// A page drawn before its paint check answered is on screen by then.
+constexpr int drawnWithinMs = 300;
+
+// Watches the widget that shows the page's frames for its next paint.
+class PaintWatch : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void()> painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted) std::exchange(painted, nullptr)();
+        return false;
+    }
+};
+
+// A page that asks its owner before going anywhere but its own document, and
+// tells it when each document it was given is on screen.
 class GuardedPage : public ScriptBoundPage {
 public:
-    GuardedPage(QWidget* view, WebPageOwner owner, const WebEngineServices& services)
+    GuardedPage(QWebEngineView* view, WebPageOwner owner, const WebEngineServices& services)
         : ScriptBoundPage(QWebEngineProfile::defaultProfile(), view, std::move(owner)), services_(services) {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         // Phones overlay their scroll indicators; a desktop scroll bar would eat into the page.
@@ -37,9 +58,38 @@ public:
             const QUrl url = request.requestedUrl();
             if (!askOverride(url)) setUrl(url);
         });
+        // Loaded is not yet shown: when a third animation frame begins after
+        // the load, the page has drawn its first; the widget that shows the
+        // frames then paints it (unless it already did: a short wait covers that).
+        connect(this, &QWebEnginePage::loadFinished, this, [this] {
+            if (isLoading()) return;  // a newer document is on its way
+            const int load = latestLoad;
+            runJavaScript(QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => "
+                                         "requestAnimationFrame(() => console.log('%1%2'))))")
+                              .arg(paintedMark)
+                              .arg(load),
+                          QWebEngineScript::ApplicationWorld);
+            QTimer::singleShot(paintCheckMs, this, [this, load] { owner().shown(load); });
+        });
+    }
+
+    void load(const QString& html, int number) {
+        latestLoad = number;
+        setHtml(html, assetBaseUrl());
     }
 
 protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (!message.startsWith(paintedMark)) return;
+        const int load = message.mid(paintedMark.size()).toInt();
+        QWidget* shown = view_ ? view_->focusProxy() : nullptr;
+        if (!shown) return owner().shown(load);
+        shown->installEventFilter(&paintWatch_);
+        paintWatch_.painted = [this, load] { owner().shown(load); };
+        QTimer::singleShot(drawnWithinMs, this, [this, load] { owner().shown(load); });
+    }
+
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         // Loads the view itself started (setHtml, setUrl) come as typed; no
         // document can make one, so these are the document's own load.
@@ -64,7 +114,11 @@ private:
         }
     }
 
+    static inline const QString paintedMark = QStringLiteral("civora-painted:");
     const WebEngineServices& services_;
+    QPointer<QWebEngineView> view_ = qobject_cast<QWebEngineView*>(parent());
+    PaintWatch paintWatch_;
+    int latestLoad = 0;
 };
 
 // Qt WebEngine's side of the runtime's web views.
@@ -83,8 +137,9 @@ public:
         return view;
     }
 
-    void loadHtml(QWidget* view, const QString& html) override {
-        if (auto* engineView = qobject_cast<QWebEngineView*>(view)) engineView->page()->setHtml(html, assetBaseUrl());
+    void loadHtml(QWidget* view, const QString& html, int load) override {
+        auto* engineView = qobject_cast<QWebEngineView*>(view);
+        if (auto* page = engineView ? dynamic_cast<GuardedPage*>(engineView->page()) : nullptr) page->load(html, load);
     }
 
     void releasePages() override {
