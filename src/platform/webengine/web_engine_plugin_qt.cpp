@@ -69,7 +69,7 @@ public:
                               .arg(paintedMark)
                               .arg(load),
                           QWebEngineScript::ApplicationWorld);
-            QTimer::singleShot(paintCheckMs, this, [this, load] { owner().shown(load); });
+            QTimer::singleShot(paintCheckMs, this, [this, load] { this->owner().shown(load); });
         });
     }
 
