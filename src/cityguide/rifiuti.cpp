@@ -94,6 +94,14 @@ void Rifiuti::registerSubs() {
         btn_click(c.sender);
         return Value();
     });
+    sub("btnmap_click", 0, [this](const Call& c) {
+        btnmap_click(c.sender);
+        return Value();
+    });
+    sub("btnp_click", 0, [this](const Call& c) {
+        btnp_click(c.sender);
+        return Value();
+    });
     sub("btnl_click", 0, [this](const Call& c) {
         btnl_click(c.sender);
         return Value();

@@ -36,6 +36,8 @@ public:
                                   const std::string& eventName);
     std::uint32_t getcolor(const std::string& colour);
     void btn_click(const platform::ObjectPtr& sender);
+    void btnmap_click(const platform::ObjectPtr& sender);
+    void btnp_click(const platform::ObjectPtr& sender);
     void btnl_click(const platform::ObjectPtr& sender);
 
     // --- globals ---

@@ -6,6 +6,8 @@
 #include <exception>
 #include <optional>
 
+#include "cityguide/infocitta_entity.h"
+#include "cityguide/modmaps.h"
 #include "cityguide/rifiuti.h"
 #include "platform/deployment.h"
 #include "platform/dialogs.h"
@@ -219,6 +221,22 @@ void Rifiuti::btn_click(const platform::ObjectPtr& sender) {
     } catch (const std::exception& e) {
         platform::log(e.what());
     }
+}
+
+// The map screen opens over the zone page with the configuration's map.
+void Rifiuti::btnmap_click(const platform::ObjectPtr& sender) {
+    const auto tapped = std::dynamic_pointer_cast<platform::View>(sender);
+    if (!tapped) return;
+    const std::shared_ptr<Modmaps> maps = Modmaps::instance();
+    maps->datimappa = tapped->tag().asMap();
+    maps->Avvia();
+}
+
+// The ecological platform's entity page opens over the zone page.
+void Rifiuti::btnp_click(const platform::ObjectPtr& sender) {
+    const auto tapped = std::dynamic_pointer_cast<platform::View>(sender);
+    if (!tapped) return;
+    InfocittaEntity::instance()->caricaentity(tapped->tag().asMap());
 }
 
 void Rifiuti::btnl_click(const platform::ObjectPtr& sender) {

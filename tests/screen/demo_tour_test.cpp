@@ -284,3 +284,32 @@ TEST_F(DemoTour, TheMapsStandOnTheDemoTownsTilesAndOpenTheirDetails) {
     for (const Value& line : shown.back()["log"].asList().items())
         EXPECT_EQ(line.toText().find("ResponseError"), std::string::npos) << line.toText();
 }
+
+TEST_F(DemoTour, TheWasteZonePageOpensItsCollectionPointsMapAndTheEcologicalPlatform) {
+    const Value config = demoJson("repos/Civora/raccoltarifiuti/config.json");
+    const Value points = demoJson("opendata/resource/punti-ritiro-sacchi.json");
+    const Value piattaforma = config["PIATTAFORMA"];
+    const testsupport::DriveRun run = testsupport::runDrive(
+        {"--deployment", server.deploymentFile(), "--now", std::string(kToday) + "T09:30", "--tz", "Europe/Rome",
+         "--data-dir", data.path(), "menu:Raccolta rifiuti", "type:via", "row:0", "tap:Mappa ritiro sacchi", "dump",
+         "back", "tap:Piattaforma Ecologica", "dump"});
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
+    ASSERT_EQ(run.lines.size(), 2u);
+    const Value map = platform::parseJson(run.lines[0]);
+    const Value entity = platform::parseJson(run.lines[1]);
+
+    EXPECT_EQ(map["title"].toText(), config["MAPPA"]["Nome"].toText());
+    const platform::List markers = map["markers"].asList();
+    ASSERT_EQ(markers.size(), points.asList().size());
+    EXPECT_EQ(markers.get(0)["title"].toText(), points.asList().get(0)["luogo"].toText());
+
+    EXPECT_EQ(entity["title"].toText(), piattaforma["Name"].toText());
+    EXPECT_EQ(entity["list"].asList().size(), piattaforma["Contacts"].asList().size() +
+                                                   piattaforma["Addresses"].asList().size() +
+                                                   piattaforma["Calendar"].asList().size());
+    for (const Value& screen : {map, entity}) {
+        EXPECT_FALSE(screen["timeout"].toBool());
+        EXPECT_FALSE(screen["indicator"]["shown"].toBool());
+        EXPECT_EQ(screen["toasts"].asList().size(), 0u);
+    }
+}

@@ -3,6 +3,8 @@
 // configuration leaves on the page.
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "waste_fixtures.h"
 
@@ -157,6 +159,99 @@ TEST_F(ZonePage, AKindTapShowsWhatGoesInAndWhatNotAndAKindMissingFromRifiutiOnly
     EXPECT_EQ(app->dialogs().size(), 0u);
     EXPECT_GT(app->log().size(), logged);
     EXPECT_TRUE(app->logHas("VETRO"));
+}
+
+// The Material Icons glyphs of the entity page's items.
+const std::string glyphTelephone = "\uE0B0";
+const std::string glyphEmail = "\uE0BE";
+const std::string glyphAddress = "\uE55D";
+
+// An entity-page row as the list shows it: icon, title, value and note lines.
+std::string entityRow(const std::string& glyph, const std::string& title, const std::string& value,
+                      const std::string& note) {
+    return glyph + "\n" + title + "\n" + value + "\n" + note;
+}
+
+// The zone page whose map button points at the test server's collection points.
+class ZonePageButtons : public ZonePage {
+protected:
+    void SetUp() override {
+        ZonePage::SetUp();
+        std::string text = fixture("config.json");
+        const std::string mark = "{{origin}}";
+        std::string origin = server.url("/");
+        origin.pop_back();
+        text.replace(text.find(mark), mark.size(), origin);
+        config = json(text);
+        server.on(pointsPath, json(fixture("sacchi.json")));
+    }
+    // The zone page is back on top just as it was left, without a new download.
+    void expectZonePageAgain(std::size_t configRequests) {
+        EXPECT_EQ(app->title(), "Raccolta rifiuti");
+        EXPECT_EQ(zoneLabel(), "ZONA 1");
+        EXPECT_EQ(views("button").size(), 11u);
+        EXPECT_EQ(server.requestsFor(configPath).size(), configRequests);
+    }
+    const std::string pointsPath = "/dati/sacchi.json";
+};
+
+TEST_F(ZonePageButtons, TheMapButtonShowsTheMarkersOfMappaAndBackReturnsToTheZonePage) {
+    open(Value("1"));
+    const auto configRequests = server.requestsFor(configPath).size();
+    const auto toasts = app->toasts().size();
+    ASSERT_TRUE(app->tapText("Mappa ritiro sacchi")) << app->lastError();
+    EXPECT_EQ(app->title(), "Punti ritiro sacchi");
+    EXPECT_TRUE(app->hasBack());
+    EXPECT_EQ(server.requestsFor(pointsPath).size(), 1u);
+    EXPECT_FALSE(app->indicatorShown());
+    EXPECT_EQ(app->toasts().size(), toasts);
+
+    const platform::List markers = app->markers();
+    ASSERT_EQ(markers.size(), 2u);
+    const struct {
+        std::string title;
+        double lat, lon;
+        std::string details;
+    } expected[] = {
+        {"Municipio", 45.3714, 9.8127, "Lunedì e giovedì 9-12, l'ingresso è dal cortile"},
+        {"Biblioteca civica", 45.3701, 9.8160, "Sabato 9-12"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].title);
+        const Value marker = markers.get(i);
+        EXPECT_EQ(marker["title"].toText(), expected[i].title);
+        EXPECT_DOUBLE_EQ(marker["lat"].toNumber(), expected[i].lat);
+        EXPECT_DOUBLE_EQ(marker["lon"].toNumber(), expected[i].lon);
+        EXPECT_EQ(marker["snippet"].toText(), "Click per dettagli");
+        EXPECT_EQ(marker["tag"].toText(), expected[i].details);
+    }
+
+    ASSERT_TRUE(app->back());
+    expectZonePageAgain(configRequests);
+}
+
+TEST_F(ZonePageButtons, ThePlatformButtonShowsTheEntityPageOfPiattaformaAndBackReturnsToTheZonePage) {
+    open(Value("1"));
+    const auto configRequests = server.requestsFor(configPath).size();
+    const std::vector<std::string> items = {
+        entityRow(glyphTelephone, "Telefono", "0373 000000", "Ufficio ecologia"),
+        entityRow(glyphEmail, "E-mail", "ecologia@orvenzo.example", ""),
+        entityRow(glyphAddress, "Sede", "Via del Serio 12, Orvenzo", ""),
+    };
+    // A second tap shows the same page: the first left the configuration's entity as it was.
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(app->tapText("Piattaforma Ecologica")) << app->lastError();
+        EXPECT_EQ(app->title(), "Piattaforma ecologica");
+        EXPECT_TRUE(app->hasBack());
+        EXPECT_EQ(app->rows(), items);
+        ASSERT_TRUE(app->back());
+        expectZonePageAgain(configRequests);
+    }
+    const platform::Map entity = civora::Rifiuti::instance()->dati.get("PIATTAFORMA").asMap();
+    for (const char* group : {"Contacts", "Addresses"})
+        for (const auto& record : entity.get(group).asList().items())
+            EXPECT_FALSE(record.asMap().contains("TYPE")) << group;
 }
 
 TEST_F(ZonePage, TheLinkButtonOpensItsWebAddressOutside) {
