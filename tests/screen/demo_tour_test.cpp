@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cctype>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "platform/json.h"
@@ -68,10 +70,25 @@ struct Screen {
     std::size_t rows;   // rows of the topmost list; 0 for a web page
     std::string shows;  // the first row begins with it, or the web page's HTML holds it
     std::string everyRow = "";  // a pattern every row's text holds somewhere; empty: none
-    // Pages of views alone (no list, no web view): a label that shows this text, and at least these pictures.
+    // Pages of views alone (no list, no web view): a label that holds this text, at least these
+    // pictures, and buttons with these texts.
     std::string label = "";
     std::size_t pictures = 0;
+    std::vector<std::string> buttons = {};
 };
+
+// The side menu's entries, without their icon glyphs, in order.
+const std::vector<std::string> kMenuEntries = {
+    "Home", "Comune di Orvenzo", "Newsletter Orvenzo", "Storico Atti Orvenzo", "Comune di Orvenzo",
+    "Live in Orvenzo", "Sport", "InfoCittà", "Mappe", "Farmacia di turno", "Raccolta rifiuti", "Menu Scuola",
+    "Menu del Giorno", "Fornolista", "Disclaimer", "Valuta sull'App Store"};
+
+// Every toast so far (a dump lists them all) and every failed request of the log.
+void expectNoFailureShown(const Value& shown) {
+    for (const Value& toast : shown["toasts"].asList().items()) ADD_FAILURE() << "toast: " << toast["text"].toText();
+    for (const Value& line : shown["log"].asList().items())
+        EXPECT_EQ(line.toText().find("ResponseError"), std::string::npos) << line.toText();
+}
 
 class DemoTour : public ::testing::Test {
 protected:
@@ -110,9 +127,16 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
     ASSERT_GE(entityItems, 4u) << "the demo entity shows contacts, an address and calendars";
     const Value restaurants = demoJson("repos/Civora/config/menudelgiorno.json");
     const Value pizzerias = demoJson("repos/Civora/fornolista/menu.json");
+    const std::string street = streetsHolding("via").front();
+    std::string zone;
+    const Value streets = demoJson("repos/Civora/raccoltarifiuti/zone.json");
+    for (const Value& entry : streets.asList().items())
+        if (entry["NOME"].toText() == street) zone = entry["ZONA"].toText();
+    const Value waste = demoJson("repos/Civora/raccoltarifiuti/config.json");
 
     const std::vector<Screen> screens = {
         {{}, "Civora", 0, "Oggi è lunedì 14 dicembre 2026."},
+        {{"tap:#left"}, "Civora", kMenuEntries.size(), "\uF015 Home"},
         {{"menu:Home"}, "Civora", 0, "Benvenuti a Orvenzo"},
         {{"menu:Comune di Orvenzo"}, "News Comune di Orvenzo", news.asList().size(),
          news.asList().get(0)["Titolo"].toText()},
@@ -139,11 +163,12 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
          "   " + pizzerias.asList().get(0)["Type"].toText() + "\n" + pizzerias.asList().get(0)["Title"].toText(),
          "\n"},
         {{"row:0"}, pizzerias.asList().get(0)["Title"].toText(), 0, "", "", "", 3},
-        {{"back", "menu:Raccolta rifiuti", "type:via"}, "Raccolta rifiuti", streetsHolding("via").size(),
-         streetsHolding("via").front()},
-        {{"row:0"}, "Raccolta rifiuti", 0, "", "", "ZONA " + demoJson("repos/Civora/raccoltarifiuti/zone.json")
-                                                              .asList().get(0)["ZONA"].toText()},
+        {{"back", "menu:Raccolta rifiuti", "type:via"}, "Raccolta rifiuti", streetsHolding("via").size(), street},
+        // The street's zone: its collection days and the exposure note.
+        {{"row:0"}, "Raccolta rifiuti", 0, "", "", waste["NOTE"].toText(), 0,
+         {waste["ZONE"][zone]["DAY1"]["NAME"].toText(), waste["ZONE"][zone]["DAY2"]["NAME"].toText()}},
     };
+    ASSERT_FALSE(zone.empty());
     const testsupport::DriveRun run = drive(screens);
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
     ASSERT_EQ(run.lines.size(), screens.size());
@@ -156,18 +181,22 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
         EXPECT_EQ(shown["title"].toText(), expected.title);
         EXPECT_FALSE(shown["indicator"]["shown"].toBool());
         EXPECT_EQ(shown["dialogs"].asList().size(), 0u);
-        for (const Value& toast : shown["toasts"].asList().items())
-            EXPECT_NE(toast["text"].toText(), "Connessione non presente");
+        expectNoFailureShown(shown);
 
         if (!expected.label.empty() || expected.pictures > 0) {
             std::size_t pictures = 0;
             bool labelShown = expected.label.empty();
+            std::vector<std::string> buttons;
             for (const Value& view : shown["views"].asList().items()) {
                 pictures += view["type"].toText() == "image";
-                labelShown = labelShown || (view["type"].toText() == "label" && view["text"].toText() == expected.label);
+                labelShown = labelShown || (view["type"].toText() == "label" &&
+                                            view["text"].toText().find(expected.label) != std::string::npos);
+                if (view["type"].toText() == "button") buttons.push_back(view["text"].toText());
             }
             EXPECT_TRUE(labelShown) << expected.label;
             EXPECT_GE(pictures, expected.pictures);
+            for (const std::string& button : expected.buttons)
+                EXPECT_NE(std::find(buttons.begin(), buttons.end(), button), buttons.end()) << button;
             continue;
         }
         const auto& rows = shown["list"].asList();
@@ -179,6 +208,12 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
         }
         ASSERT_EQ(rows.size(), expected.rows);
         EXPECT_EQ(rows.get(0)["text"].toText().rfind(expected.shows, 0), 0u) << rows.get(0)["text"].toText();
+        if (shown["drawerOpen"].toBool()) {
+            for (std::size_t entry = 0; entry < kMenuEntries.size(); ++entry) {
+                const std::string text = rows.get(entry)["text"].toText();
+                EXPECT_EQ(text.substr(text.find(' ') + 1), kMenuEntries[entry]);
+            }
+        }
         if (expected.everyRow.empty()) continue;
         const std::regex pattern(expected.everyRow);
         for (const Value& row : rows.items())
@@ -195,9 +230,10 @@ TEST_F(DemoTour, EventsAndSchoolMenusShowTheDemoTownAroundToday) {
         {{"menu:Sport"}, "", 0, ""},
         {{"menu:Menu Scuola"}, "", 0, ""},
         {{"row:1"}, "", 0, ""},
+        {{"back", "menu:Valuta sull'App Store"}, "", 0, ""},
     });
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
-    ASSERT_EQ(run.lines.size(), 6u);
+    ASSERT_EQ(run.lines.size(), 7u);
     std::vector<Value> shown;
     for (const std::string& line : run.lines) shown.push_back(platform::parseJson(line));
 
@@ -240,11 +276,20 @@ TEST_F(DemoTour, EventsAndSchoolMenusShowTheDemoTownAroundToday) {
     EXPECT_EQ(dates[5], "lunedì 14 dicembre");
     EXPECT_EQ(dishes[5].find("NON CARICATO"), std::string::npos) << dishes[5];
 
-    // Every request of the tour was answered: pages, associations, covers and menus.
-    for (const Value& line : school["log"].asList().items())
-        EXPECT_EQ(line.toText().find("ResponseError"), std::string::npos) << line.toText();
-    for (const Value& toast : school["toasts"].asList().items())
-        EXPECT_NE(toast["text"].toText(), "Connessione non presente");
+    // The store entry opens the app's page outside, after the event's page.
+    const platform::List openedLast = shown[6]["openedUrls"].asList();
+    ASSERT_EQ(openedLast.size(), 2u);
+    std::ifstream deploymentFile(server.deploymentFile());
+    const Value deployment = platform::parseJson(std::string(std::istreambuf_iterator<char>(deploymentFile), {}));
+    EXPECT_EQ(openedLast.get(1).toText(),
+              "itms-apps://" + deployment["storeHost"].toText() + "/app/id" + deployment["storeId"].toText());
+
+    // Every request of the tour was answered (pages, associations, covers and menus) and no toast told of a failure.
+    for (const Value& screen : shown) {
+        EXPECT_FALSE(screen["timeout"].toBool());
+        EXPECT_EQ(screen["dialogs"].asList().size(), 0u);
+    }
+    expectNoFailureShown(shown.back());
 }
 
 TEST_F(DemoTour, TheMapsStandOnTheDemoTownsTilesAndOpenTheirDetails) {
@@ -278,11 +323,9 @@ TEST_F(DemoTour, TheMapsStandOnTheDemoTownsTilesAndOpenTheirDetails) {
     for (const Value& screen : shown) {
         EXPECT_FALSE(screen["timeout"].toBool());
         EXPECT_FALSE(screen["indicator"]["shown"].toBool());
-        EXPECT_EQ(screen["toasts"].asList().size(), 0u);
     }
     // Every tile and every data file was served.
-    for (const Value& line : shown.back()["log"].asList().items())
-        EXPECT_EQ(line.toText().find("ResponseError"), std::string::npos) << line.toText();
+    expectNoFailureShown(shown.back());
 }
 
 TEST_F(DemoTour, TheWasteZonePageOpensItsCollectionPointsMapAndTheEcologicalPlatform) {

@@ -251,6 +251,147 @@ TEST_F(DevserverOnDemo, WrittenDeploymentPointsAtThePortAndTheLogHidesTokens) {
     EXPECT_EQ(log.find(openData), std::string::npos);
 }
 
+// A demo answer as the app asks for it (with a User-Agent, as every caller
+// of the graph and the contents listings must): 200, JSON, every placeholder filled.
+json demoAnswer(httplib::Client& client, const std::string& target) {
+    SCOPED_TRACE(target);
+    const auto res = client.Get(target, {{"User-Agent", "CIVORA"}});
+    if (!res) {
+        ADD_FAILURE() << "no answer";
+        return nullptr;
+    }
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.find("{{"), std::string::npos);
+    return json::parse(res->body, nullptr, false);
+}
+
+// "dd/MM/yyyy" as yyyyMMdd, so that days compare as numbers.
+int dayNumber(const std::string& date) {
+    return std::stoi(date.substr(6, 4)) * 10000 + std::stoi(date.substr(3, 2)) * 100 + std::stoi(date.substr(0, 2));
+}
+
+TEST_F(DevserverOnDemo, EveryPageFolderAndMapTheAppAsksForIsServed) {
+    const json deployment = json::parse(readFile(server.deploymentFile()));
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    const std::string graphToken = "access_token=" + deployment["graphToken"].get<std::string>();
+    const auto pathOf = [&base](const std::string& url) {
+        EXPECT_EQ(url.rfind(base + "/", 0), 0u) << url;
+        return url.substr(base.size());
+    };
+
+    // The restaurants on the social network: their pages with the latest posts.
+    std::size_t restaurantPages = 0;
+    for (const json& restaurant : demoAnswer(client, "/raw/Civora/config/master/menudelgiorno.json")) {
+        if (restaurant["Type"] != "Facebook") continue;
+        ++restaurantPages;
+        const json page = demoAnswer(client, "/graph/v2.9/" + restaurant["URL"].get<std::string>() +
+                                                 "?fields=name,posts.limit(5)&" + graphToken);
+        EXPECT_FALSE(page["posts"]["data"].empty()) << restaurant["URL"];
+    }
+    EXPECT_EQ(restaurantPages, 4u);
+
+    // The events of the two social pages and of the four associations, with their covers.
+    std::vector<std::string> eventPages = {"Comune.di.Orvenzo", "live.in.orvenzo"};
+    for (const json& association : demoAnswer(client, "/raw/Civora/config/master/sport.json"))
+        eventPages.push_back(association["URL"]);
+    ASSERT_EQ(eventPages.size(), 6u);
+    for (const std::string& page : eventPages) {
+        const json events = demoAnswer(client, "/graph/v2.9/" + page + "/events?fields=name,cover&" + graphToken);
+        EXPECT_FALSE(events["data"].empty()) << page;
+        for (const json& event : events["data"]) {
+            if (!event.contains("cover")) continue;
+            const auto cover = client.Get(pathOf(event["cover"]["source"]));
+            ASSERT_TRUE(cover);
+            EXPECT_EQ(cover->status, 200) << event["cover"]["source"];
+            EXPECT_EQ(cover->get_header_value("Content-Type"), "image/png");
+        }
+    }
+
+    // The three maps: the open-data one through the portal with its token, the others from the repository.
+    const json maps = demoAnswer(client, "/raw/Civora/mappe/master/mappe.json");
+    ASSERT_EQ(maps.size(), 3u);
+    std::size_t fromPortal = 0;
+    for (const json& map : maps) {
+        std::string target = pathOf(map["URL"]);
+        if (target.rfind("/opendata/", 0) == 0) {
+            ++fromPortal;
+            EXPECT_TRUE(map.contains("FILTER") && map.contains("SNIPPET")) << map.dump();
+            target += "?$$app_token=" + deployment["openDataToken"].get<std::string>();
+        }
+        const json points = demoAnswer(client, target);
+        EXPECT_GE(points.size(), 4u) << target;
+        for (const json& point : points) EXPECT_TRUE(point.contains(map["LAT"]) && point.contains(map["LON"]));
+    }
+    EXPECT_EQ(fromPortal, 1u);
+
+    // The pizzerias' menu folders, listed by the contents API: small pictures.
+    const json pizzerias = demoAnswer(client, "/raw/Civora/fornolista/master/menu.json");
+    ASSERT_EQ(pizzerias.size(), 6u);
+    for (const json& pizzeria : pizzerias) {
+        const std::string folder = pizzeria["Folder"];
+        const json listing = demoAnswer(client, "/api/repos/Civora/fornolista/contents/" + folder + "?ref=master");
+        EXPECT_GE(listing.size(), 2u) << folder;
+        for (const json& entry : listing) {
+            const auto picture = client.Get(pathOf(entry["download_url"]));
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->status, 200) << entry["download_url"];
+            EXPECT_EQ(picture->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+            EXPECT_LT(picture->body.size(), 8u * 1024) << entry["download_url"];
+        }
+    }
+}
+
+TEST_F(DevserverOnDemo, DatesNearTodayFollowTheDayTheServerCountsFrom) {
+    // Pinned to Tuesday 2030-01-15.
+    const std::string token = "access_token=" + json::parse(readFile(server.deploymentFile()))["graphToken"].get<std::string>();
+
+    // The pharmacies' shifts hold yesterday and today, today with a day shift.
+    const json shifts = demoAnswer(client, "/raw/Civora/farmacie/master/turni.json");
+    const auto shiftOf = [&shifts](int day, int month, int year) {
+        for (const json& shift : shifts)
+            if (shift["Giorno"] == day && shift["Mese"] == month && shift["Anno"] == year) return shift;
+        return json();
+    };
+    EXPECT_FALSE(shiftOf(14, 1, 2030).is_null());
+    EXPECT_NE(shiftOf(15, 1, 2030).value("Turno1", ""), "");
+
+    // A restaurant posted today's menu; another one's menu post is older.
+    const json today = demoAnswer(client, "/graph/v2.9/trattoria.del.borgo?fields=posts&" + token);
+    EXPECT_EQ(today["posts"]["data"][0]["created_time"].get<std::string>().substr(0, 11), "2030-01-15T");
+    const json older = demoAnswer(client, "/graph/v2.9/bar.centrale.orvenzo?fields=posts&" + token);
+    bool olderMenu = false;
+    for (const json& post : older["posts"]["data"])
+        olderMenu = olderMenu || (post["message"].get<std::string>().find("#menudelgiorno") != std::string::npos &&
+                                  post["created_time"].get<std::string>().rfind("2030-01-13T", 0) == 0);
+    EXPECT_TRUE(olderMenu);
+
+    // The social pages' events: around today, on each a recurring one, one without a cover, one over several days.
+    for (const char* page : {"Comune.di.Orvenzo", "live.in.orvenzo"}) {
+        SCOPED_TRACE(page);
+        const json events = demoAnswer(client, "/graph/v2.9/" + std::string(page) + "/events?fields=name&" + token);
+        bool recurring = false, withoutCover = false, severalDays = false;
+        for (const json& event : events["data"]) {
+            const std::string start = event["start_time"];
+            EXPECT_GE(start.substr(0, 10), "2029-12-16") << start;
+            EXPECT_LE(start.substr(0, 10), "2030-02-14") << start;
+            recurring = recurring || event.value("event_times", json::array()).size() >= 2;
+            withoutCover = withoutCover || !event.contains("cover");
+            severalDays = severalDays || (event.contains("end_time") && event["end_time"].get<std::string>().substr(0, 10) >
+                                                                           start.substr(0, 10));
+        }
+        EXPECT_TRUE(recurring && withoutCover && severalDays);
+    }
+
+    // Each school's menu has a window that holds today.
+    for (const json& school : demoAnswer(client, "/raw/Civora/menuscuola/master/scuole.json")) {
+        const json menu = demoAnswer(client, "/raw/Civora/menuscuola/master/" + school["Link"].get<std::string>() + ".json");
+        bool holdsToday = false;
+        for (const json& window : menu["menu"])
+            holdsToday = holdsToday || (dayNumber(window["valid_from"]) <= 20300115 && 20300115 <= dayNumber(window["valid_to"]));
+        EXPECT_TRUE(holdsToday) << school["Link"];
+    }
+}
+
 TEST(DevserverDeployment, ABrokenTextIsPlacedWithoutQuotingTheFile) {
     testsupport::TempDir folder;
     const fs::path data = fs::path(folder.path()) / "data";
@@ -282,6 +423,11 @@ protected:
         writeFile(data / "deployment.json", readFile(kDemo / "deployment.json"));
         writeFile(data / "graph" / "Pagina.Prova" / "events.json",
                   R"({"data":[{"id":"77","name":"Prova","start_time":"{{today+1}}T21:00:00+0100"}]})");
+        writeFile(data / "graph" / "Pagina.Prova" / "page.json",
+                  R"({"name":"Pagina Prova","posts":{"data":[{"message":"Menu","created_time":"{{today}}T08:00:00+0000"}]}})");
+        writeFile(data / "repos" / "Civora" / "prova" / "date.txt",
+                  "{{today|EEEE d MMMM yyyy}}|{{today-15|dd/MM/yy}}|{{today+17|d/M}}|{{today+0}}|{{today-1}}|"
+                  "{{oggi}}|{{today+x}}|{{server}}");
         writeFile(data / "opendata" / "resource" / "punti.json", R"([{"lat":"45.37","lon":"9.81"}])");
         writeFile(data / "repos" / "Civora" / "config" / "version_ios", "2.0\n");
         writeFile(fs::path(folder.path()) / "segreto.txt", "fuori dalla cartella");
@@ -310,21 +456,45 @@ TEST_F(DevserverOnFixture, GraphNeedsTheTokenAndAUserAgent) {
         {"fields=name&access_token=" + token, "", 400, 100},
         {"fields=name&access_token=" + token, "CIVORA", 200, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.query + " / " + c.userAgent);
-        const auto res = client.Get("/graph/v2.9/Pagina.Prova/events?" + c.query, {{"User-Agent", c.userAgent}});
-        ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, c.status);
-        const json body = json::parse(res->body);
-        if (c.errorCode != 0) {
-            EXPECT_EQ(body["error"]["code"], c.errorCode);
-        } else {
-            EXPECT_EQ(body["data"][0]["start_time"], "2030-01-16T21:00:00+0100");
+    // The page with its posts, and its events: both dated from the pinned day.
+    const struct {
+        const char* path;
+        const char* datePointer;
+        const char* date;
+    } paths[] = {
+        {"/graph/v2.9/Pagina.Prova", "/posts/data/0/created_time", "2030-01-15T08:00:00+0000"},
+        {"/graph/v2.9/Pagina.Prova/events", "/data/0/start_time", "2030-01-16T21:00:00+0100"},
+    };
+    for (const auto& path : paths) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(path.path) + "?" + c.query + " / " + c.userAgent);
+            const auto res = client.Get(path.path + ("?" + c.query), {{"User-Agent", c.userAgent}});
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, c.status);
+            const json body = json::parse(res->body);
+            if (c.errorCode != 0) {
+                EXPECT_EQ(body["error"]["code"], c.errorCode);
+            } else {
+                EXPECT_EQ(body.at(json::json_pointer(path.datePointer)), path.date);
+            }
         }
     }
     const auto unknown = client.Get("/graph/v2.9/Nessuna.Pagina/events?access_token=" + token, {{"User-Agent", "CIVORA"}});
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 400);
+    const auto otherVersion = client.Get("/graph/v3.0/Pagina.Prova?access_token=" + token, {{"User-Agent", "CIVORA"}});
+    ASSERT_TRUE(otherVersion);
+    EXPECT_EQ(otherVersion->status, 400);
+}
+
+TEST_F(DevserverOnFixture, PlaceholdersBecomeThePinnedDayInEachFormat) {
+    auto client = clientOf(*server);
+    const auto res = client.Get("/raw/Civora/prova/master/date.txt");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    // Pinned to Tuesday 2030-01-15: back across the year, forward across the month; unknown names stay.
+    EXPECT_EQ(res->body, "martedì 15 gennaio 2030|31/12/29|1/2|2030-01-15|2030-01-14|{{oggi}}|{{today+x}}|"
+                         "http://127.0.0.1:" + std::to_string(server->port()));
 }
 
 TEST_F(DevserverOnFixture, OpenDataNeedsTheApplicationToken) {
