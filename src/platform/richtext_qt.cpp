@@ -69,8 +69,11 @@ std::unique_ptr<QTextDocument> makeDocument(const RichText& text, const TextDefa
                 paragraphAlign.emplace_back();
             }
             if (!lines[i].isEmpty()) cursor.insertText(lines[i], format);
-            // A paragraph takes the alignment of the first run that writes into it or opens it.
-            if ((!lines[i].isEmpty() || i > 0) && run.align && !paragraphAlign.back())
+            // A paragraph takes the alignment of the first run that writes into
+            // it; a line feed belongs to the paragraph it ends, so an empty
+            // paragraph takes the alignment of the run that ends it.
+            const bool endsHere = i + 1 < lines.size();
+            if ((!lines[i].isEmpty() || endsHere) && run.align && !paragraphAlign.back())
                 paragraphAlign.back() = run.align;
         }
     }

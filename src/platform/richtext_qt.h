@@ -1,7 +1,8 @@
 #pragma once
 // Private to the runtime: a RichText laid out by Qt. Runs without a font,
 // colour or alignment of their own take those of the view that shows them;
-// a paragraph takes the alignment of its first run that has one.
+// a paragraph takes the alignment of the first run that writes into it, and
+// a line feed belongs to the paragraph it ends.
 
 #include <QTextDocument>
 
