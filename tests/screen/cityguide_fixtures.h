@@ -3,9 +3,7 @@
 // files of tests/data/cityguide, a test server that answers the start-up
 // files, and readers for the entity page's items.
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "platform/value.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
+#include "support/fixture_file.h"
 
 namespace cityguidetest {
 
@@ -33,13 +32,7 @@ inline const std::string glyphAddress = "\uE55D";
 inline const std::string glyphCalendar = "\uE8DF";
 
 // A fixture file of tests/data/cityguide, as text.
-inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/cityguide/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string fixture(const std::string& name) { return testsupport::fixtureFile("cityguide", name); }
 
 inline TestServer::Reply json(const std::string& body) {
     return TestServer::Reply{200, body, "application/json; charset=utf-8", 0};

@@ -10,6 +10,7 @@
 #include "since_start_screen.h"
 #include "platform/view.h"
 #include "shell/main.h"
+#include "support/fixture_file.h"
 
 namespace eventstest {
 
@@ -18,13 +19,7 @@ using newstest::status;
 using testsupport::TestServer;
 
 // A fixture file of tests/data/events, as text.
-inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/events/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string fixture(const std::string& name) { return testsupport::fixtureFile("events", name); }
 
 // The decoded path of a page's events request in the test deployment.
 inline std::string eventsPath(const std::string& page) { return "/graph/v2.9/" + page + "/events"; }

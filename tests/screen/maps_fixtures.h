@@ -3,9 +3,7 @@
 // tests/data/maps on the test server and readers for the map screen.
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/value.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
+#include "support/fixture_file.h"
 
 namespace mapstest {
 
@@ -28,15 +27,7 @@ inline std::string origin(const TestServer& server) {
 
 // A fixture file of tests/data/maps, with {{origin}} replaced by the server's address.
 inline std::string fixture(const std::string& name, const std::string& serverOrigin = "") {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/maps/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
-    const std::string mark = "{{origin}}";
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
-        text.replace(at, mark.size(), serverOrigin);
-    return text;
+    return testsupport::filledIn(testsupport::fixtureFile("maps", name), {{"{{origin}}", serverOrigin}});
 }
 
 inline TestServer::Reply json(const std::string& body, int delayMs = 0) {

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/view.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
+#include "support/fixture_file.h"
 
 namespace menustest {
 
@@ -34,16 +33,7 @@ inline std::string origin(const TestServer& server) {
 
 // A fixture file of tests/data/menus, with "{{server}}" replaced by the server's origin.
 inline std::string fixture(const std::string& name, const TestServer& server) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/menus/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
-    const std::string key = "{{server}}";
-    const std::string address = origin(server);
-    for (auto at = body.find(key); at != std::string::npos; at = body.find(key, at + address.size()))
-        body.replace(at, key.size(), address);
-    return body;
+    return testsupport::filledIn(testsupport::fixtureFile("menus", name), {{"{{server}}", origin(server)}});
 }
 
 inline TestServer::Reply json(const std::string& body, int delayMs = 0) {

@@ -3,9 +3,7 @@
 // answers of tests/data/news, a test server that serves the start-up files,
 // and readers for what the lists and the detail page show.
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +12,14 @@
 #include "platform/value.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
+#include "support/fixture_file.h"
 
 namespace newstest {
 
 using testsupport::TestServer;
 
 // A fixture file of tests/data/news, as text.
-inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/news/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string fixture(const std::string& name) { return testsupport::fixtureFile("news", name); }
 
 inline TestServer::Reply json(const std::string& body, int delayMs = 0) {
     return TestServer::Reply{200, body, "application/json; charset=utf-8", delayMs};

@@ -1,8 +1,6 @@
 // School menus through the whole application: the schools list and a
 // school's day pages around today.
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "news_fixtures.h"
 #include "since_start_screen.h"
 #include "platform/view.h"
+#include "support/fixture_file.h"
 
 namespace {
 
@@ -19,13 +18,7 @@ using newstest::json;
 using newstest::status;
 using testsupport::TestServer;
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/scuola/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string fixture(const std::string& name) { return testsupport::fixtureFile("scuola", name); }
 
 const std::string schoolsPath = "/raw/Civora/menuscuola/master/scuole.json";
 const std::string rodariPath = "/raw/Civora/menuscuola/master/primaria_rodari.json";

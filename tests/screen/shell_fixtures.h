@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "shell/main.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
+#include "support/fixture_file.h"
 
 namespace shelltest {
 
@@ -31,16 +30,7 @@ inline const std::string toastNoConnection = "Connessione non presente";
 
 // A fixture file of tests/data/shell, as text, with "{{server}}" replaced by the server's origin.
 inline std::string fixture(const std::string& name, const TestServer& server) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/shell/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string body = text.str();
-    const std::string key = "{{server}}";
-    const std::string origin = server.url("");
-    for (auto at = body.find(key); at != std::string::npos; at = body.find(key, at + origin.size()))
-        body.replace(at, key.size(), origin);
-    return body;
+    return testsupport::filledIn(testsupport::fixtureFile("shell", name), {{"{{server}}", server.url("")}});
 }
 
 inline TestServer::Reply html(const std::string& body, int delayMs = 0) {

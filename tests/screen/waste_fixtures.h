@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/value.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
+#include "support/fixture_file.h"
 
 namespace wastetest {
 
@@ -26,13 +25,7 @@ inline const std::string zonePath = "/raw/Civora/raccoltarifiuti/master/zone.jso
 inline const std::string configPath = "/raw/Civora/raccoltarifiuti/master/config.json";
 
 // A fixture file of tests/data/waste, as text.
-inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/waste/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "missing fixture " << name;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string fixture(const std::string& name) { return testsupport::fixtureFile("waste", name); }
 
 inline TestServer::Reply json(const std::string& body) {
     return TestServer::Reply{200, body, "application/json; charset=utf-8", 0};
