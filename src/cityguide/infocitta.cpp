@@ -49,7 +49,7 @@ platform::Sub Infocitta::InfoCitta_CaricaElementi(std::string name, std::string 
 
     auto job = platform::HttpJob::create("", *this);
     // The file id is one path segment: whatever it holds, it names a file of this folder.
-    job->download(platform::deployment().rawFile("infocitta/master/" + platform::encodeQueryValue(fileId) + ".json"));
+    job->download(platform::deployment().rawFile("infocitta/master/" + platform::encodePathSegment(fileId) + ".json"));
     const platform::HudPtr hud = main->hd;
     const ProgressGuard progress(hud, "Caricamento dati...");
     co_await job->done();

@@ -102,7 +102,7 @@ platform::Sub Modscuola::Start(std::string schoolId) {
 
     auto job = platform::HttpJob::create("", *this);
     // The id comes from the schools file: encoded, it cannot leave its path segment.
-    job->download(platform::deployment().rawFile("menuscuola/master/" + platform::encodeQueryValue(schoolId) +
+    job->download(platform::deployment().rawFile("menuscuola/master/" + platform::encodePathSegment(schoolId) +
                                                  ".json"));
     co_await job->done();
     if (!job->success()) {

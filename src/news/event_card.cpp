@@ -19,7 +19,7 @@ platform::Font dateFont() { return platform::Font::system(12); }
 
 std::string eventsRequestUrl(const std::string& pageId, const std::string& token) {
     // The page id comes from remote files: encoded, it cannot leave its path segment.
-    return platform::deployment().graphApiBase + "v2.9/" + platform::encodeQueryValue(pageId) +
+    return platform::deployment().graphApiBase + "v2.9/" + platform::encodePathSegment(pageId) +
            "/events?fields=name,can_guests_invite,attending_count,interested_count,start_time,end_time,cover,"
            "place,event_times&limit=50&access_token=" +
            token;
