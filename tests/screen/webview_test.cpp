@@ -233,6 +233,13 @@ TEST_F(WebViewTest, UntappedAPageSendsOneAddressOutsideAndEachTapOneMore) {
     EXPECT_EQ(openedSince().back(), server.url("/frame-content.html"));
 }
 
+TEST_F(WebViewTest, ADocumentThatBlanksItselfIsShownAgain) {
+    app->web->loadHtml(document("blanking.html"));
+    ASSERT_TRUE(waitFor([&] { return requested("/restored.png"); })) << "the document was not given back";
+    EXPECT_TRUE(harness.logHas("Web page: went to about:blank, its document is shown again"));
+    EXPECT_TRUE(app->overrides.empty()) << "giving the document back is no navigation";
+}
+
 TEST_F(WebViewTest, AlertConfirmAndPromptAreLoggedAndAnsweredAsDismissed) {
     app->web->loadHtml(document("dialogs.html"));
     ASSERT_TRUE(waitFor([&] { return requested("/done.png"); })) << "the page's dialogs held it up";

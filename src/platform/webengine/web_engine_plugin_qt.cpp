@@ -58,6 +58,17 @@ public:
             const QUrl url = request.requestedUrl();
             if (!askOverride(url)) setUrl(url);
         });
+        // The engine never asks before an "about:" address in the main frame,
+        // so a document could blank itself unasked: it is given back once.
+        connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+            if (url.scheme() != "about" || document_.isEmpty() || restored_) return;
+            restored_ = true;
+            this->owner().note("Web page: went to " + url.toString().left(100).toStdString() + ", its document is shown again");
+            QTimer::singleShot(0, this, [this] {
+                restoring_ = true;
+                setHtml(document_, assetBaseUrl());
+            });
+        });
         // Loaded is not yet shown: when a third animation frame begins after
         // the load, the page has drawn its first; the widget that shows the
         // frames then paints it (unless it already did: a short wait covers that).
@@ -75,6 +86,8 @@ public:
 
     void load(const QString& html, int number) {
         latestLoad = number;
+        document_ = html;
+        restored_ = false;
         setHtml(html, assetBaseUrl());
     }
 
@@ -94,7 +107,8 @@ protected:
         // Loads the view itself started (setHtml, setUrl) come as typed; no
         // document can make one, so these are the document's own load.
         if (isMainFrame && type == NavigationTypeTyped) {
-            owner().documentLoading();
+            // A document given back is not a new one: it gets no new untapped address.
+            if (!std::exchange(restoring_, false)) owner().documentLoading();
             return true;
         }
         // Empty frames carry no address to hand over; the page itself never becomes one.
@@ -119,6 +133,9 @@ private:
     QPointer<QWebEngineView> view_ = qobject_cast<QWebEngineView*>(parent());
     PaintWatch paintWatch_;
     int latestLoad = 0;
+    QString document_;       // the latest document given
+    bool restored_ = false;  // it was given back after the page left it
+    bool restoring_ = false;
 };
 
 // Qt WebEngine's side of the runtime's web views.
