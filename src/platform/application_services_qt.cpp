@@ -58,6 +58,12 @@ std::vector<LocalNotification>& scheduledList() {
     return notifications;
 }
 
+// The timers of the scheduled notifications that have not fired yet.
+std::vector<QPointer<QTimer>>& pendingTimers() {
+    static std::vector<QPointer<QTimer>> timers;
+    return timers;
+}
+
 struct NotificationRegistration {
     bool alert = false;
     bool badge = false;
@@ -71,12 +77,17 @@ NotificationRegistration& registration() {
 
 constexpr int bannerMs = 4000;
 
+QPointer<QLabel>& bannerLabel() {
+    static QPointer<QLabel> banner;
+    return banner;
+}
+
 // Shows a fired notification's text at the top of the window for a few seconds;
 // a newer notification replaces the text and restarts the time.
 void showBanner(const std::string& text) {
     if (!windowExists()) return;
     QWidget* window = phoneWindow();
-    static QPointer<QLabel> banner;
+    QPointer<QLabel>& banner = bannerLabel();
     static QPointer<QTimer> hideTimer;
     if (!banner || banner->parentWidget() != window) {
         delete banner;
@@ -167,7 +178,25 @@ void Application::scheduleLocalNotification(const LocalNotification& notificatio
         runGuarded([&] { fire(notification); });
     });
     timer->start(std::chrono::milliseconds(delay));
+    std::erase_if(pendingTimers(), [](const QPointer<QTimer>& t) { return t.isNull(); });
+    pendingTimers().emplace_back(timer);
 }
+
+namespace app_state {
+
+void clearRecords() {
+    openedList().clear();
+    scheduledList().clear();
+    for (const QPointer<QTimer>& timer : pendingTimers()) delete timer.data();
+    pendingTimers().clear();
+}
+
+void endServices() {
+    registration() = NotificationRegistration();
+    delete bannerLabel().data();
+}
+
+}  // namespace app_state
 
 void enterBackground() {
     if (auto main = app_state::mainModule()) raiseEvent(*main, "application", "background", nullptr);

@@ -38,6 +38,12 @@ void setKeyControllerObject(const ObjectPtr& controller) {
 
 void Application::setKeyController(const ObjectPtr& controller) { setKeyControllerObject(controller); }
 
+void app_state::endLaunch() {
+    currentKeyController() = nullptr;
+    if (windowExists()) phoneWindow()->setRoot(nullptr);
+    setMainModule(nullptr);
+}
+
 void launch(const std::shared_ptr<Module>& main, const LaunchOptions& options) {
     // A missing icon font stops the start with an error that names it.
     loadIconFonts();

@@ -23,5 +23,7 @@ struct OpenDialog {
 
 // Open dialogs, the oldest first (the newest is on top).
 std::vector<OpenDialog> openDialogs();
+// Closes every open dialog without an answer: nobody hears of it.
+void dismissDialogs();
 
 }  // namespace platform

@@ -210,6 +210,12 @@ std::vector<OpenDialog> openDialogs() {
     return dialogs;
 }
 
+void dismissDialogs() {
+    for (const QPointer<DialogOverlay>& overlay : std::vector(openOverlays()))
+        if (overlay) overlay->dismiss();
+    openOverlays().clear();
+}
+
 void msgbox(const std::string& text, const std::string& title) {
     new DialogOverlay(title, text, nullptr, {"OK"}, [](DialogOverlay& self, std::size_t) { self.dismiss(); }, {});
 }

@@ -22,10 +22,14 @@ int watchFrames(std::function<void()> fn);
 void stopWatchingFrames(int id);
 
 // No HTTP job in flight, no posted call or sleep pending, no indicator shown,
-// no animation running, no web view in sight still loading or not yet painted.
+// no animation running, no web view in sight still loading or not yet painted,
+// no paint of the window held for the next frame.
 bool isIdle();
 // Runs the loop until idle; false after timeoutMs.
 bool waitIdle(int timeoutMs);
+// Whether the web engine is up: it comes up once per process, after the first
+// window's first frame, and stays up.
+bool webEngineUp();
 // Marks the next dump's "timeout".
 void setTimedOut(bool timedOut);
 
@@ -42,5 +46,16 @@ bool back();
 bool tapMarker(int index);  // opens marker N's info window and taps it
 bool screenshot(const std::string& path);
 const std::string& lastError();
+
+// Between two runs of the application in one process (tests).
+// Forgets what the dump reports of the past: toasts shown, opened addresses,
+// scheduled notifications (their timers stopped), log lines, the timeout
+// mark, and the last error.
+void clearRecords();
+// Ends the launched application's run: closes its dialogs unanswered, removes
+// toasts, indicators and the notification banner, forgets the notification
+// registration, takes the key controller out of the window and forgets the
+// main module, so that launch can start the next run.
+void endRun();
 
 }  // namespace platform::driver

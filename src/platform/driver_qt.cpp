@@ -12,16 +12,19 @@
 #include <algorithm>
 
 #include "animation_qt.h"
+#include "app_state.h"
 #include "dialogs_impl_qt.h"
 #include "driver.h"
 #include "driver_impl_qt.h"
 #include "http.h"
 #include "hud_impl_qt.h"
+#include "log.h"
 #include "loop.h"
 #include "page_impl_qt.h"
 #include "runtime.h"
 #include "table_impl_qt.h"
 #include "view_impl_qt.h"
+#include "web_engine_start_qt.h"
 #include "webview_state_qt.h"
 #include "window_qt.h"
 
@@ -241,7 +244,7 @@ QLineEdit* targetField(TextFieldPtr& field) {
 
 bool isIdle() {
     return HttpJob::inFlight() == 0 && pendingCalls() == 0 && !anyIndicatorShown() && runningAnimations() == 0 &&
-           !anyWebViewSettling();
+           !anyWebViewSettling() && !(windowExists() && phoneWindow()->framePending());
 }
 
 std::int64_t framesPainted() { return windowExists() ? phoneWindow()->framesPainted() : 0; }
@@ -257,6 +260,8 @@ void stopWatchingFrames(int id) {
 }
 
 bool waitIdle(int timeoutMs) { return Runtime::runUntil(isIdle, timeoutMs); }
+
+bool webEngineUp() { return webengine::started(); }
 
 void setTimedOut(bool timedOut) { timedOutFlag() = timedOut; }
 
@@ -399,5 +404,21 @@ bool screenshot(const std::string& path) {
 }
 
 const std::string& lastError() { return errorText(); }
+
+void clearRecords() {
+    forgetToasts();
+    app_state::clearRecords();
+    clearLog();
+    timedOutFlag() = false;
+    errorText().clear();
+}
+
+void endRun() {
+    dismissDialogs();
+    removeToasts();
+    removeIndicators();
+    app_state::endServices();
+    app_state::endLaunch();
+}
 
 }  // namespace platform::driver

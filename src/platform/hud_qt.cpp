@@ -206,6 +206,19 @@ void Hud::toast(const std::string& text, bool longDuration) {
 
 const std::vector<ToastInfo>& toastsShown() { return history(); }
 
+void forgetToasts() { history().clear(); }
+
+void removeToasts() {
+    for (const QPointer<ToastWidget>& toast : onScreen()) delete toast.data();
+    onScreen().clear();
+}
+
+void removeIndicators() {
+    // Their owners find them hidden: hideProgress then does nothing.
+    for (Hud::Impl* shown : shownIndicators()) delete shown->overlay.data();
+    shownIndicators().clear();
+}
+
 std::vector<ToastInfo> toastsOnScreen() {
     std::vector<ToastInfo> shown;
     for (const QPointer<ToastWidget>& toast : onScreen())

@@ -33,6 +33,7 @@ public:
 };
 using CustomViewPtr = std::shared_ptr<CustomView>;
 
+// Layouts create views of className with factory; an empty factory takes the class out again.
 void registerViewClass(const std::string& className, std::function<CustomViewPtr()> factory);
 
 // Folder of the layout files and of the web views' assets.

@@ -214,7 +214,7 @@ private:
                           const std::string& eventName) {
         std::string className = entry.get("class").toText();
         auto found = registry().find(className);
-        if (found == registry().end()) throw Error("Layout " + where(entry) + ": unknown view class " + className);
+        if (found == registry().end() || !found->second) throw Error("Layout " + where(entry) + ": unknown view class " + className);
 
         PanelPtr base = Panel::create();
         base->setName(entry.get("name").toText());
@@ -278,7 +278,10 @@ private:
 }  // namespace
 
 void registerViewClass(const std::string& className, std::function<CustomViewPtr()> factory) {
-    registry()[className] = std::move(factory);
+    if (factory)
+        registry()[className] = std::move(factory);
+    else
+        registry().erase(className);
 }
 
 std::string layoutsDir() { return std::string(CIVORA_SOURCE_DIR) + "/layouts"; }

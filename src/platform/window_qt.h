@@ -4,6 +4,7 @@
 // stand above it in fixed layers.
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +32,8 @@ public:
     PhoneWindow(int width, int height);
     // Frames painted so far, and the calls made after each.
     std::int64_t framesPainted() const { return framesPainted_; }
+    // A paint asked for within the last frame waits for the next one.
+    bool framePending() const { return nextFrame_.isActive(); }
     std::map<int, std::function<void()>> afterFrame;
     // Makes `root` fill the window, in place of the previous root (which goes out of sight).
     void setRoot(QWidget* root);
@@ -44,7 +47,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QWidget* root_ = nullptr;
+    QPointer<QWidget> root_;  // its controller may go first, and its widget with it
     QElapsedTimer lastFrame_;
     QTimer nextFrame_;  // a paint asked for within a frame of the last one
     std::int64_t framesPainted_ = 0;

@@ -278,15 +278,17 @@ TEST_F(OverlappingActsLoads, AnOlderAnswerArrivingAfterTheSearchAddsNoRows) {
 }
 
 TEST_F(OverlappingActsLoads, AnOlderLoadStillAddingRowsStopsWhenTheSearchStarts) {
-    // A long first answer, so its rows are still being added when the search starts.
+    // A first answer long enough that its rows are still being added when the
+    // search starts, however quick a warmed-up process adds them.
+    constexpr int acts = 20000;
     std::string many = "[";
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < acts; ++i)
         many += std::string(i ? "," : "") + R"({"ID": )" + std::to_string(i) + R"(, "OGGETTO": "Atto )" +
                 std::to_string(i) + "\"}";
     allActs = json(many + "]");
     openThenSearchWhen([this] { return !app->rows().empty(); });
     EXPECT_GT(rowsWhenSearched, 0u);
-    EXPECT_LT(rowsWhenSearched, 3000u) << "the first load ended before the search started";
+    EXPECT_LT(rowsWhenSearched, static_cast<std::size_t>(acts)) << "the first load ended before the search started";
     EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
 }
 

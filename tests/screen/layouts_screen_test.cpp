@@ -259,7 +259,8 @@ TEST(LayoutsScreen, AMissingLayoutOrViewClassIsAnErrorThatNamesIt) {
     } catch (const platform::Error& error) {
         EXPECT_NE(std::string(error.what()).find("laynothing"), std::string::npos);
     }
-    // No class registered under "searchview" in this process.
+    // No class registered under "searchview" (the application registers it when it starts).
+    platform::registerViewClass("searchview", nullptr);
     try {
         app->home->rootPanel()->loadLayout("laysv", binder);
         FAIL() << "no error";

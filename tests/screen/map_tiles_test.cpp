@@ -166,7 +166,7 @@ TEST_F(MapTiles, TheSecondPaintTakesTheTilesFromTheCache) {
 TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsAskedForAgainOnTheNextPaint) {
     failCentre = true;
     start();
-    const std::size_t toastsBefore = harness->toasts().size();  // toasts are kept for the whole process
+    const std::size_t toastsBefore = harness->toasts().size();
     ASSERT_TRUE(harness->waitIdle());
     EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), plainColour);
     for (const Tile& t : expectedTiles()) {

@@ -46,8 +46,8 @@ protected:
                   TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
         server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
     }
-    // Toasts, opened addresses and log lines are kept for the whole process:
-    // the tests look at those that came after the start.
+    // The tests look at the toasts, opened addresses and log lines that came
+    // after the start settled.
     void start(testsupport::AppOptions options = {}) {
         app = testsupport::startCivora(server, std::move(options));
         toastBase = app->toasts().size();

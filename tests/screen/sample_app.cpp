@@ -143,6 +143,9 @@ void SampleApp::start() {
 
 std::shared_ptr<SampleApp> launchSample(int width, int height) {
     auto app = std::make_shared<SampleApp>();
+    // An earlier run in this process leaves neither its screen nor its records.
+    platform::driver::endRun();
+    platform::driver::clearRecords();
     platform::launch(app, platform::LaunchOptions{width, height, true});
     EXPECT_TRUE(platform::driver::waitIdle(10000)) << "the sample did not settle after its start";
     return app;

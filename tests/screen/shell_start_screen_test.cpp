@@ -20,6 +20,7 @@ TEST_F(ShellStart, FirstScreenIsTheHomePageLoadingUnderItsTitle) {
     // Looked at before the document arrives.
     testsupport::AppOptions options;
     options.settleAfterStart = false;
+    const bool engineWasUp = platform::driver::webEngineUp();
     start(options);
 
     // Everything the start does is on screen before its first frame.
@@ -34,7 +35,10 @@ TEST_F(ShellStart, FirstScreenIsTheHomePageLoadingUnderItsTitle) {
     EXPECT_EQ(left.get(0)["tag"].toText(), "left");
     EXPECT_TRUE(screen["rightButtons"].asList().items().empty());
     EXPECT_EQ(civora::Main::instance()->lblversion->text(), "Ver. " + ownVersion());
-    EXPECT_FALSE(screen["web"]["page"].toBool()) << "the web engine comes up after the first frame";
+    // The engine comes up once per process: after the first frame of its first start.
+    if (!engineWasUp) {
+        EXPECT_FALSE(screen["web"]["page"].toBool()) << "the web engine comes up after the first frame";
+    }
 
     ASSERT_TRUE(platform::Runtime::runUntil([] { return platform::driver::dump()["web"]["page"].toBool(); }, 30000));
     ASSERT_TRUE(platform::driver::waitIdle(30000));

@@ -87,7 +87,8 @@ TEST_F(ZonePage, At320TheKindButtonsAre93WideAt10_113_216AndTheOptionalButtonsFo
 }
 
 TEST_F(ZonePage, ANoteOfTwoLinesMovesEverythingBelowItDown) {
-    open(Value("1"));
+    ASSERT_NO_FATAL_FAILURE(open(Value("1")));
+    ASSERT_FALSE(frames("label", "Giorno di ritiro").empty());
     const double oneLine = frames("label", "Giorno di ritiro")[0][1];
     std::string text = fixture("config.json");
     const std::string note = "Esporre i contenitori dopo le ore 20 del giorno precedente.";
@@ -96,8 +97,10 @@ TEST_F(ZonePage, ANoteOfTwoLinesMovesEverythingBelowItDown) {
     ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
     const auto noteLabel = views("label")[1];
     EXPECT_EQ(noteLabel["text"].toText(), "ORARIO DI ESPOSIZIONE\n" + note + "\nRitirarli entro le ore 12.");
+    ASSERT_FALSE(frames("label", "Giorno di ritiro").empty());
     const double twoLines = frames("label", "Giorno di ritiro")[0][1];
     EXPECT_GT(twoLines, oneLine);
+    ASSERT_FALSE(frames("button", "CARTA").empty());
     EXPECT_EQ(frames("button", "CARTA")[0][1], twoLines + 70);
 }
 

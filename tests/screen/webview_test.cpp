@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/application.h"
+#include "platform/driver.h"
 #include "platform/page.h"
 #include "platform/runtime.h"
 #include "platform/web_page_policy.h"
@@ -99,6 +100,8 @@ protected:
     }
     bool requested(const std::string& path) const { return !server.requestsFor(path).empty(); }
 
+    // Taken before this test's start: the engine comes up once per process.
+    const bool engineWasUp = platform::driver::webEngineUp();
     testsupport::TestServer server{fixtures};
     std::shared_ptr<WebApp> app = withDocuments(
         {"<img src=\"" + server.url("/first.png") + "\">", document("link.html", server)});
@@ -106,6 +109,7 @@ protected:
 };
 
 TEST_F(WebViewAtStartTest, TwoDocumentsGivenBeforeThePageExistsEndWithTheSecondShown) {
+    if (engineWasUp) GTEST_SKIP() << "the web engine came up for an earlier test of this process";
     EXPECT_EQ(harness.title(), "Documento") << "the window shows before the engine is up";
     EXPECT_FALSE(app->web->hasPage());
 

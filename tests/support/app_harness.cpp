@@ -16,6 +16,8 @@ namespace testsupport {
 
 namespace {
 
+constexpr int endIdleMs = 10000;
+
 // A fresh folder for the run's documents and temporary files.
 std::string makeDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "civora-test-XXXXXX").string();
@@ -59,6 +61,10 @@ platform::Deployment testDeployment(const TestServer& server, const std::string&
 
 AppHarness::AppHarness(const TestServer& server, std::shared_ptr<platform::Module> main, AppOptions options)
     : main_(std::move(main)), dataDir_(makeDataDir()) {
+    // An earlier run in this process, harnessed or not, leaves neither its
+    // screen nor its records to this one.
+    platform::driver::endRun();
+    platform::driver::clearRecords();
     platform::Deployment d = testDeployment(server, dataDir_);
     d.messagingBroker = options.broker;
     if (options.adjustDeployment) options.adjustDeployment(d);
@@ -73,6 +79,11 @@ AppHarness::AppHarness(const TestServer& server, std::shared_ptr<platform::Modul
 }
 
 AppHarness::~AppHarness() {
+    // Nothing of this run may still be at work when the next one starts: its
+    // jobs, posted calls and sleeps run out first, then its screen is cleared.
+    if (!waitIdle(endIdleMs)) ADD_FAILURE() << "the application was still busy when its test ended";
+    platform::driver::endRun();
+    waitIdle(endIdleMs);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
 }

@@ -4,7 +4,9 @@
 // pointing at it, a pinned clock, a chosen window size, a fresh data folder,
 // addresses opened outside recorded), drives it with real mouse and key
 // events through the screen driver, and reads back what the screen shows.
-// One harness per process: every screen test runs in its own.
+// One harness at a time; several may follow each other in one process: each
+// sees only what happened since its own start, and its end leaves nothing of
+// its run at work.
 
 #include <functional>
 #include <memory>
@@ -72,7 +74,7 @@ public:
     std::string title() const;
     bool hasBack() const;
     std::vector<std::string> rows() const;    // the topmost visible list's row texts
-    std::vector<std::string> toasts() const;  // every toast so far
+    std::vector<std::string> toasts() const;  // every toast since the start
     bool indicatorShown() const;
     std::string indicatorText() const;
     platform::List dialogs() const;           // the open ones: {title, text, buttons}
