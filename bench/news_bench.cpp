@@ -17,6 +17,7 @@
 #include "platform/module.h"
 #include "platform/richtext.h"
 #include "platform/runtime.h"
+#include "news/news_row.h"
 #include "shell/main.h"
 #include "support/app_harness.h"
 #include "support/list_probe.h"
@@ -43,21 +44,6 @@ std::string newsAnswer(int count) {
     return body + "]}}";
 }
 
-// The row the news list builds for an item: bold 18 title, an empty line, the short description in 14.
-platform::RichText newsRow(const platform::Map& item) {
-    platform::RichTextBuilder text;
-    text.initialize();
-    text.openFont(platform::Font::bold(18));
-    text.append(item.get("Titolo").toText());
-    text.popAll();
-    text.append("\n");
-    text.append("\n");
-    text.openFont(platform::Font::system(14));
-    text.append(item.get("DescrizioneBreve").toText());
-    text.popAll();
-    return text.result();
-}
-
 // The whole application on a test server whose news answer has as many items as asked.
 struct NewsApp {
     testsupport::TestServer server;
@@ -67,9 +53,7 @@ struct NewsApp {
     std::atomic<std::int64_t> answeredAt{0};
 
     NewsApp() {
-        server.on("/raw/Civora/config/master/home_ios.html",
-                  testsupport::TestServer::Reply{200, "<html></html>", "text/html", 0});
-        server.on("/raw/Civora/config/master/version_ios", testsupport::TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
         server.on("/news/orvenzo/newsorvenzo", [this](const testsupport::TestServer::Request&) {
             testsupport::TestServer::Reply reply{200, answers.at(count), "application/json; charset=utf-8", 0};
             answeredAt = Clock::now().time_since_epoch().count();
@@ -139,7 +123,7 @@ double buildRowsAtOnce(int items) {
     auto probe = listprobe::makeList(*owner, "clv", settings);
     const Clock::time_point start = Clock::now();
     const platform::List rows = platform::parseJson(body)["NewDataSet"]["Table"].asList();
-    for (std::size_t i = 0; i < rows.size(); ++i) probe.list->addtextitemcs(newsRow(rows.get(i).asMap()), rows.get(i));
+    for (std::size_t i = 0; i < rows.size(); ++i) probe.list->addtextitemcs(civora::newsRow(rows.get(i).asMap()), rows.get(i));
     return ms(start, Clock::now());
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "news/news_row.h"
 #include "shell/service_answer.h"
 #include "shell/progress_guard.h"
 #include "platform/deployment.h"
@@ -16,9 +17,7 @@
 #include "shell/main.h"
 
 namespace civora {
-namespace {
 
-// One row: the title in bold 18, an empty line, the short description in 14.
 platform::RichText newsRow(const platform::Map& item) {
     platform::RichTextBuilder text;
     text.initialize();
@@ -32,8 +31,6 @@ platform::RichText newsRow(const platform::Map& item) {
     text.popAll();
     return text.result();
 }
-
-}  // namespace
 
 // Waits for the news list's job, then for one turn of the loop before each row.
 platform::Sub Main::NewsOrvenzo_CaricaLista() {
