@@ -66,9 +66,7 @@ platform::Map bigEntity() {
 // time over the time of as many text rows added to a list on a page of its own.
 void BM_EntityPageOf150Items(benchmark::State& state) {
     testsupport::TestServer server;
-    server.on("/raw/Civora/config/master/home_ios.html",
-              testsupport::TestServer::Reply{200, "<html></html>", "text/html", 0});
-    server.on("/raw/Civora/config/master/version_ios", testsupport::TestServer::Reply{200, "0", "text/plain", 0});
+    testsupport::answerStartFiles(server);
     const auto app = testsupport::startCivora(server);
     const platform::Map entity = bigEntity();
     // The baseline's list: layclv loaded by a module of its own, on a page of its own.

@@ -55,8 +55,7 @@ struct MapScreen {
     std::unique_ptr<testsupport::AppHarness> app;
 
     MapScreen() {
-        server.on("/raw/Civora/config/master/home_ios.html", TestServer::Reply{200, "<html></html>", "text/html", 0});
-        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
         server.on("/raw/Civora/mappe/master/mappe.json",
                   TestServer::Reply{200,
                                     R"([{"Nome": "Fontanelle", "URL": ")" + server.url("/dati/punti.json") +

@@ -81,9 +81,7 @@ void BM_PageEventsOf50WithLateCovers(benchmark::State& state) {
     testsupport::TestServer server;
     const std::string body = eventsAnswer(server);
     std::atomic<std::int64_t> answeredAt{0};
-    server.on("/raw/Civora/config/master/home_ios.html",
-              testsupport::TestServer::Reply{200, "<html></html>", "text/html", 0});
-    server.on("/raw/Civora/config/master/version_ios", testsupport::TestServer::Reply{200, "0", "text/plain", 0});
+    testsupport::answerStartFiles(server);
     server.on("/graph/v2.9/Comune.di.Orvenzo/events", [&](const testsupport::TestServer::Request&) {
         answeredAt = Clock::now().time_since_epoch().count();
         return testsupport::TestServer::Reply{200, body, "application/json; charset=utf-8", 0};

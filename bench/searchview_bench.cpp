@@ -48,10 +48,7 @@ struct StreetChoice {
     civora::SearchviewPtr box;
 
     StreetChoice() {
-        server.on("/raw/Civora/config/master/home_ios.html",
-                  testsupport::TestServer::Reply{200, "<html></html>", "text/html", 0});
-        server.on("/raw/Civora/config/master/version_ios",
-                  testsupport::TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
         server.on("/raw/Civora/raccoltarifiuti/master/zone.json",
                   testsupport::TestServer::Reply{200, streetsFile(), "application/json", 0});
         app = testsupport::startCivora(server);

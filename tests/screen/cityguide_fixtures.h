@@ -57,9 +57,7 @@ inline std::string item(const std::string& glyph, const std::string& title, cons
 class CityGuideScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.on("/raw/Civora/config/master/home_ios.html",
-                  TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
-        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
     }
     void start(testsupport::AppOptions options = {}) {
         app = testsupport::startCivora(server, std::move(options));

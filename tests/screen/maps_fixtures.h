@@ -42,9 +42,7 @@ inline const std::string mapsFilePath = "/raw/Civora/mappe/master/mappe.json";
 class MapsScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.on("/raw/Civora/config/master/home_ios.html",
-                  TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
-        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
     }
     // The tests look at the toasts, opened addresses and log lines that came
     // after the start settled.

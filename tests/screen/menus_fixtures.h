@@ -48,9 +48,7 @@ inline TestServer::Reply status(int code, const std::string& body = "errore") {
 class MenusScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.on("/raw/Civora/config/master/home_ios.html",
-                  TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
-        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
     }
     void start(int width = 320) {
         testsupport::AppOptions options;

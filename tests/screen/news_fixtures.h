@@ -49,8 +49,7 @@ inline const std::string listingPath = "/api/repos/comune-orvenzo/newsletter/con
 class NewsScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.on("/raw/Civora/config/master/home_ios.html", html("<html><body>Civora</body></html>"));
-        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
     }
     void start() {
         app = testsupport::startCivora(server);

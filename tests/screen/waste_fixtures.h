@@ -36,9 +36,7 @@ inline TestServer::Reply json(const std::string& body) {
 class WasteScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.on("/raw/Civora/config/master/home_ios.html",
-                  TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html", 0});
-        server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+        testsupport::answerStartFiles(server);
         server.on(zonePath, [this](const TestServer::Request&) { return streets; });
         server.on(configPath, [this](const TestServer::Request&) { return config; });
     }

@@ -92,6 +92,10 @@ private:
     std::string dataDir_;
 };
 
+// Answers the files every start of the application reads (the home page and
+// the published version, lower than any), so that a start shows nothing of its own.
+void answerStartFiles(TestServer& server);
+
 // The whole application: civora's main module on the test server.
 std::unique_ptr<AppHarness> startCivora(const TestServer& server, AppOptions options = {});
 

@@ -30,6 +30,12 @@ void resetStaticModules() {
 
 }  // namespace
 
+void answerStartFiles(TestServer& server) {
+    server.on("/raw/Civora/config/master/home_ios.html",
+              TestServer::Reply{200, "<html><body>Civora</body></html>", "text/html; charset=utf-8", 0});
+    server.on("/raw/Civora/config/master/version_ios", TestServer::Reply{200, "0", "text/plain", 0});
+}
+
 std::unique_ptr<AppHarness> startCivora(const TestServer& server, AppOptions options) {
     resetStaticModules();
     return std::make_unique<AppHarness>(server, civora::Main::instance(), std::move(options));
