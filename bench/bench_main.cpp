@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/runtime.h"
+#include "shared_fixture.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    benchsupport::endSharedFixtures();
     benchmark::Shutdown();
     return 0;
 }

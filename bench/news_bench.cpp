@@ -18,6 +18,7 @@
 #include "platform/richtext.h"
 #include "platform/runtime.h"
 #include "news/news_row.h"
+#include "shared_fixture.h"
 #include "shell/main.h"
 #include "support/app_harness.h"
 #include "support/list_probe.h"
@@ -68,10 +69,7 @@ struct NewsApp {
 };
 
 // One harness per process: the benchmarks share it.
-NewsApp& newsApp() {
-    static NewsApp app;
-    return app;
-}
+NewsApp& newsApp() { return benchsupport::sharedFixture<NewsApp>(); }
 
 // Rows of the content list, unless it is still the list of an earlier opening.
 int shownRows(const civora::customlistviewPtr& earlier) {

@@ -13,6 +13,7 @@
 #include "cityguide/rifiuti.h"
 #include "platform/driver.h"
 #include "platform/runtime.h"
+#include "shared_fixture.h"
 #include "support/app_harness.h"
 #include "support/test_server.h"
 
@@ -56,10 +57,7 @@ struct StreetChoice {
     }
 };
 
-StreetChoice& streetChoice() {
-    static StreetChoice shared;
-    return shared;
-}
+StreetChoice& streetChoice() { return benchsupport::sharedFixture<StreetChoice>(); }
 
 // Iteration time: the last key of `typed` pressed until its rows are in the list.
 void BM_SearchBoxRefilter(benchmark::State& state, const std::string& typed) {

@@ -179,12 +179,13 @@ bool click(QWidget* widget, QPointF local) {
 
 bool tapView(const View& view) {
     QWidget* widget = view.impl()->widget;
-    if (!widget || !widget->isVisible()) return false;
+    if (!widget || !view.visible()) return false;
     QRect visible = visibleRect(widget);
-    if (visible.isEmpty()) {
+    // A row far down a list is shown only once scrolled near.
+    if (visible.isEmpty() || !widget->isVisible()) {
         scrollIntoSight(view);
         visible = visibleRect(widget);
-        if (visible.isEmpty()) return false;
+        if (visible.isEmpty() || !widget->isVisible()) return false;
     }
     return click(widget, QPointF(visible.center()));
 }

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "error.h"
-#include "view_impl_qt.h"
+#include "sight_qt.h"
 
 namespace platform {
 
@@ -76,7 +76,7 @@ void Panel::addView(const ViewPtr& view, double left, double top, double width, 
     else
         widget->raise();
     view->setLayout(left, top, width, height);
-    widget->setVisible(view->visible());
+    showAsSeen(*view->impl());
 }
 
 void Panel::removeAllViews() {

@@ -7,10 +7,30 @@
 
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "error.h"
 #include "web_engine_start_qt.h"
 
 namespace platform {
+
+namespace {
+
+// Once a web page has been in the window, Qt composes every frame through
+// OpenGL and copies the window's image (about 1 MB) twice per frame. With
+// glibc's defaults each copy maps fresh pages and hands them back at once, so
+// a frame spends much of its time in page faults: buffers of a few MB stay in
+// the heap instead, and up to 16 MB of free heap is kept for the next frame.
+void keepFrameBuffersInHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+}
+
+}  // namespace
 
 // The Qt application behind the runtime.
 struct Runtime::Impl {
@@ -19,6 +39,7 @@ struct Runtime::Impl {
 
 Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
     if (QCoreApplication::instance()) throw Error("The runtime was already created.");
+    keepFrameBuffersInHeap();
     QCoreApplication::setApplicationName("Civora");
     QCoreApplication::setApplicationVersion(CIVORA_VERSION);
     impl_->app = std::make_unique<QApplication>(argc, argv);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "view_impl_qt.h"
+#include "sight_qt.h"
 
 namespace platform {
 
@@ -27,10 +27,23 @@ private:
     double pagingDelta_ = 0;
 };
 
-struct ScrollImpl : View::Impl {
+struct ScrollImpl : View::Impl, SightKeeper {
     explicit ScrollImpl(ScrollWidget* w) : View::Impl(w) { w->owner = this; }
     ~ScrollImpl() override {
         if (auto* w = static_cast<ScrollWidget*>(widget.data())) w->owner = nullptr;
+        if (panel) panel->impl()->sight = nullptr;
+    }
+
+    // Within half the scroll view's size of its bounds: a short scroll finds its
+    // children already shown.
+    bool inSight(const QRect& childGeometry) const override {
+        return QRectF(offsetX - width / 2, offsetY - height / 2, width * 2, height * 2)
+            .intersects(QRectF(childGeometry));
+    }
+
+    void sizeChanged(View& view) override {
+        View::Impl::sizeChanged(view);
+        showChildrenAsSeen(panel->impl()->widget);
     }
 
     void placePanel() {
@@ -43,6 +56,7 @@ struct ScrollImpl : View::Impl {
         offsetX = x;
         offsetY = y;
         placePanel();
+        showChildrenAsSeen(panel->impl()->widget);
         if (ViewPtr view = viewOf(widget)) view->raise("ScrollChanged", {offsetX, offsetY});
     }
 
@@ -96,8 +110,12 @@ std::shared_ptr<ScrollView> ScrollView::create(Module* module, const std::string
     auto view = std::make_shared<ScrollView>(std::make_unique<ScrollImpl>(widget));
     ScrollImpl& s = state(*view);
     s.panel = Panel::create();
-    s.panel->impl()->widget->setParent(widget);
-    s.panel->impl()->widget->show();
+    s.panel->impl()->sight = &s;
+    QWidget* content = s.panel->impl()->widget;
+    content->setParent(widget);
+    // Growing with every row of a list: only the part newly in sight repaints.
+    content->setAttribute(Qt::WA_StaticContents);
+    content->show();
     view->setEvents(module, prefix);
     view->setContentSize(contentWidth, contentHeight);
     return view;

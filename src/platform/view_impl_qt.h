@@ -18,6 +18,8 @@
 
 namespace platform {
 
+class SightKeeper;
+
 // How a view's background is drawn by the widgets of the runtime.
 struct ViewStyle {
     std::uint32_t color = 0;  // ARGB, transparent = 0
@@ -44,6 +46,8 @@ struct View::Impl {
     // walk the children (a long list's content panel holds thousands without one).
     // Never cleared; a stale mark only costs that walk.
     bool anchoredChildren = false;
+    // Set on a scroll view's content: which children are near enough to be shown.
+    const SightKeeper* sight = nullptr;
     QPointer<QVariantAnimation> layoutAnimation;
     QPointer<QVariantAnimation> colorAnimation;
 
@@ -57,6 +61,8 @@ struct View::Impl {
 
 // The wrapper of a widget created by the runtime, or null.
 ViewPtr viewOf(const QWidget* widget);
+// The Qt side of that wrapper, or null; it takes no hold on the wrapper.
+View::Impl* implOf(const QWidget* widget);
 
 // The hidden widget that holds views out of every tree.
 QWidget* limbo();

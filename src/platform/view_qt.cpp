@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "animation_qt.h"
+#include "sight_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -97,6 +98,11 @@ ViewPtr viewOf(const QWidget* widget) {
     ViewKeeper* keeper = keeperOf(widget);
     if (!keeper || !keeper->view) return nullptr;
     return keeper->view->weak_from_this().lock();
+}
+
+View::Impl* implOf(const QWidget* widget) {
+    ViewKeeper* keeper = keeperOf(widget);
+    return keeper && keeper->view ? keeper->view->impl() : nullptr;
 }
 
 void keepWithView(const View& view, ObjectPtr companion, const std::string& className) {
@@ -189,6 +195,9 @@ void applyGeometry(View& view, double left, double top, double width, double hei
         int r = static_cast<int>(std::lround(left + width));
         int b = static_cast<int>(std::lround(top + height));
         impl->widget->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
+        // Moved into or out of a content's sight.
+        if (const View::Impl* holder = implOf(impl->widget->parentWidget()); holder && holder->sight)
+            showAsSeen(*impl);
     }
     if (sized) impl->sizeChanged(view);
 }
@@ -341,9 +350,7 @@ bool View::visible() const { return !impl_->hidden; }
 
 void View::setVisible(bool visible) {
     impl_->hidden = !visible;
-    QWidget* widget = impl_->widget;
-    // A view out of every tree stays hidden until it is added (a parentless widget would be a window).
-    if (widget && widget->parentWidget() && widget->parentWidget() != limbo()) widget->setVisible(visible);
+    showAsSeen(*impl_);
 }
 
 void View::setTouchEnabled(bool enabled) {

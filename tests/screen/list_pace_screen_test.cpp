@@ -7,6 +7,7 @@
 
 #include "news_fixtures.h"
 #include "platform/driver.h"
+#include "screen/shot_ink.h"
 #include "shell/main.h"
 
 namespace {
@@ -56,6 +57,24 @@ TEST_F(ListPace, TheFirstRowsArePaintedBeforeTheFillEnds) {
     const std::vector<int> rows = rowsAtEachFrame();
     const auto partial = std::find_if(rows.begin(), rows.end(), [](int n) { return n > 0 && n < itemCount; });
     ASSERT_NE(partial, rows.end()) << "no frame showed the list before its last row";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListPace, RowsFarDownTheListAreDrawnWhenScrolledTo) {
+    rowsAtEachFrame();
+    const civora::customlistviewPtr list = civora::Main::instance()->clv;
+    ASSERT_EQ(list->getsize(), itemCount);
+    // The list fills the window under the 44 high bar.
+    const QRect listArea(0, 44, 375, 623);
+    const int atTop = shotink::inkIn(listArea);
+    list->jumptoitem(itemCount - 20);
+    ASSERT_TRUE(app->waitIdle());
+    const int farDown = shotink::inkIn(listArea);
+    EXPECT_GT(farDown, atTop / 2) << "the rows scrolled to are not drawn";
+    EXPECT_EQ(app->rows().size(), static_cast<std::size_t>(itemCount));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/richtext.h"
 #include "platform/runtime.h"
 #include "screen/sample_app.h"
+#include "screen/shot_ink.h"
 
 using platform::Value;
 namespace driver = platform::driver;
@@ -95,6 +96,39 @@ TEST(ViewsScreen, ScrollOffsetsRaiseScrollChangedAndAViewOutOfSightIsScrolledToB
     ASSERT_TRUE(driver::tapText("In fondo"));
     EXPECT_GT(app->scroll->offsetY(), 750);
     EXPECT_LE(app->scroll->offsetY(), 850);
+}
+
+TEST(ViewsScreen, AViewFarDownAScrollViewIsListedBeforeAndDrawnOnceScrolledTo) {
+    auto app = sample::launchSample();
+    const platform::ViewPtr far = app->scroll->panel()->children().front();
+    const Value screen = driver::dump();
+    bool listed = false;
+    for (const Value& view : screen["views"].asList().items()) listed |= view["text"].toText() == "In fondo";
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(far->visible());
+
+    // The scroll view stands at 10, 190 under the 44 high bar: "In fondo" then shows 50 below its top.
+    const QRect scrollArea(10, 234, 355, 150);
+    app->scroll->setOffset(0, 850);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    const int withText = shotink::inkIn(scrollArea);
+    far->setVisible(false);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    const int withoutText = shotink::inkIn(scrollArea);
+    EXPECT_GT(withText, withoutText + 50) << "the label scrolled to is not drawn";
+}
+
+TEST(ViewsScreen, AFieldHoldingTheFocusKeepsItWhenScrolledFarAway) {
+    auto app = sample::launchSample();
+    auto inner = platform::TextField::create(app.get(), "inner");
+    inner->setTag("inner");
+    app->scroll->panel()->addView(inner, 10, 10, 200, 30);
+    ASSERT_TRUE(driver::tapTag("inner"));
+    app->scroll->setOffset(0, 850);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    ASSERT_TRUE(driver::typeText("Ro"));
+    EXPECT_EQ(inner->text(), "Ro");
+    EXPECT_EQ(app->field->text(), "");
 }
 
 TEST(ViewsScreen, AnimatedLayoutsAndColoursEndExactlyWhereAsked) {
