@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int streetCount = 5000;
 constexpr double budgetMs = 8.0;  // one frame at 120 Hz
+constexpr int frameMs = 17;       // one frame at 60 Hz, rounded up
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,6 +77,13 @@ void BM_SearchBoxRefilter(benchmark::State& state, const std::string& typed) {
     for (auto _ : state) {
         app->clear();
         app->type(typed.substr(0, typed.size() - 1));
+        // A typist's pause: the key comes when the screen has been still for a
+        // frame (the field's clear button fades in after the first character),
+        // so it does not wait for the display's next frame.
+        for (std::int64_t frames = -1; frames != platform::driver::framesPainted();) {
+            frames = platform::driver::framesPainted();
+            app->wait(frameMs);
+        }
         const Clock::time_point pressed = Clock::now();
         platform::driver::typeText(typed.substr(typed.size() - 1));
         if (!platform::Runtime::runUntil([&] { return box->et->text() == typed && platform::driver::isIdle(); },
