@@ -61,13 +61,9 @@ protected:
     }
     void start(testsupport::AppOptions options = {}) {
         app = testsupport::startCivora(server, std::move(options));
-        toastsBefore = app->toasts().size();
     }
-    // The toasts shown since start() (the list of toasts is the process's).
-    std::vector<std::string> newToasts() const {
-        const auto all = app->toasts();
-        return {all.begin() + static_cast<long>(toastsBefore), all.end()};
-    }
+    // The toasts shown since start().
+    std::vector<std::string> newToasts() const { return app->toasts(); }
     // Opens the entity at `row` of the category file `file` through the city guide.
     void openEntity(const std::string& file, int row) {
         server.on(categoriesPath, json(R"([{"Nome": "Categoria", "Link": "prova"}])"));
@@ -86,7 +82,6 @@ protected:
 
     TestServer server;
     std::unique_ptr<testsupport::AppHarness> app;
-    std::size_t toastsBefore = 0;
 };
 
 }  // namespace cityguidetest

@@ -54,13 +54,9 @@ protected:
         testsupport::AppOptions options;
         options.width = width;
         app = testsupport::startCivora(server, options);
-        toastsBefore = app->dump()["toasts"].asList().size();
     }
-    // The toasts shown since the start of this test's application.
-    std::vector<platform::Value> toasts() const {
-        const platform::List all = app->dump()["toasts"].asList();
-        return {all.items().begin() + static_cast<std::ptrdiff_t>(toastsBefore), all.items().end()};
-    }
+    // The toasts shown since the start of this test's application: {text, long}.
+    std::vector<platform::Value> toasts() const { return app->dump()["toasts"].asList().items(); }
     int toastCount(const std::string& text, bool longDuration) const {
         int n = 0;
         for (const auto& t : toasts()) n += t["text"].toText() == text && t["long"].toBool() == longDuration;
@@ -88,7 +84,6 @@ protected:
 
     TestServer server;
     std::unique_ptr<testsupport::AppHarness> app;
-    std::size_t toastsBefore = 0;
 };
 
 }  // namespace menustest
