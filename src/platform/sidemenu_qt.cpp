@@ -110,7 +110,9 @@ void SideMenuController::Impl::placeDrawer(double left) {
     if (widget) {
         widget->shield->setGeometry(static_cast<int>(std::lround(left)), 0, static_cast<int>(width),
                                     static_cast<int>(height));
-        widget->shield->setVisible(left > 0);
+        // A closing drawer needs no shield: without it over the centre, Qt
+        // moves the centre's pixels instead of painting it again each frame.
+        widget->shield->setVisible(left > 0 && open);
         widget->shield->raise();
     }
 }
