@@ -166,4 +166,34 @@ void BM_NewsListOf20000Items(benchmark::State& state) {
 }
 BENCHMARK(BM_NewsListOf20000Items)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The mean time of one scroll step (a wheel notch, 60 dip) down the filled news list.
+double scrollStepMs() {
+    constexpr int steps = 200;
+    const auto& list = civora::Main::instance()->clv;
+    const Clock::time_point start = Clock::now();
+    for (int i = 1; i <= steps; ++i) list->setscrollviewoffset(i * 60.0);
+    const double mean = ms(start, Clock::now()) / steps;
+    list->setscrollviewoffset(0);
+    return mean;
+}
+
+// Iteration time: one scroll step down a list of 20,000 rows (the offset, the
+// rows brought near and those sent away; the paint follows at the next frame).
+// Its goal: as cheap as on a list of 1,000 rows (over_1000_rows near 1).
+void BM_ScrollStepOn20000Rows(benchmark::State& state) {
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        if (!fillNews(1000).ok) state.SkipWithError("the list did not fill");
+        const double step1000 = scrollStepMs();
+        if (!fillNews(20000).ok) state.SkipWithError("the list did not fill");
+        const double step20000 = scrollStepMs();
+        state.SetIterationTime(step20000 / 1000);
+        small += step1000;
+        large += step20000;
+    }
+    state.counters["step_1000_rows_ms"] = small / static_cast<double>(state.iterations());
+    state.counters["over_1000_rows"] = large / small;
+}
+BENCHMARK(BM_ScrollStepOn20000Rows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -36,14 +36,16 @@ struct ScrollImpl : View::Impl, SightKeeper {
 
     // Within half the scroll view's size of its bounds: a short scroll finds its
     // children already shown.
-    bool inSight(const QRect& childGeometry) const override {
-        return QRectF(offsetX - width / 2, offsetY - height / 2, width * 2, height * 2)
-            .intersects(QRectF(childGeometry));
-    }
+    QRectF sight() const override { return QRectF(offsetX - width / 2, offsetY - height / 2, width * 2, height * 2); }
 
     void sizeChanged(View& view) override {
         View::Impl::sizeChanged(view);
-        showChildrenAsSeen(panel->impl()->widget);
+        contentSightMoved();
+    }
+
+    // A content deleted with its window has taken its children along: nothing is left to show.
+    void contentSightMoved() {
+        if (panel && panel->impl()->widget) sightMoved();
     }
 
     void placePanel() {
@@ -56,7 +58,7 @@ struct ScrollImpl : View::Impl, SightKeeper {
         offsetX = x;
         offsetY = y;
         placePanel();
-        showChildrenAsSeen(panel->impl()->widget);
+        contentSightMoved();
         if (ViewPtr view = viewOf(widget)) view->raise("ScrollChanged", {offsetX, offsetY});
     }
 

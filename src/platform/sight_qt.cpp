@@ -2,9 +2,14 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 namespace {
+
+constexpr double cellSize = 512;  // dip; a list's rows come several to a cell
 
 // A widget holding the focus stays shown: hiding it would take the focus (and the keyboard) away.
 bool holdsFocus(const QWidget* widget) {
@@ -14,27 +19,76 @@ bool holdsFocus(const QWidget* widget) {
 
 }  // namespace
 
+bool SightKeeper::inSight(const QRect& childGeometry) const { return sight().intersects(QRectF(childGeometry)); }
+
+std::vector<SightKeeper::Cell> SightKeeper::cellsOf(const QRectF& area) {
+    std::vector<Cell> cells;
+    if (area.isEmpty()) return cells;
+    const auto first = [](double edge) { return static_cast<std::int64_t>(std::floor(edge / cellSize)); };
+    for (std::int64_t y = first(area.top()); y <= first(area.bottom()); ++y)
+        for (std::int64_t x = first(area.left()); x <= first(area.right()); ++x)
+            cells.push_back((y << 32) ^ (x & 0xFFFFFFFF));
+    return cells;
+}
+
+void SightKeeper::file(const QObject* child, const QRect& geometry) {
+    filedAt_[child] = geometry;
+    for (Cell cell : cellsOf(QRectF(geometry))) cells_[cell].push_back(child);
+}
+
+void SightKeeper::unfile(const QObject* child) {
+    const auto at = filedAt_.find(child);
+    if (at == filedAt_.end()) return;
+    for (Cell cell : cellsOf(QRectF(at->second))) {
+        const auto found = cells_.find(cell);
+        if (found == cells_.end()) continue;
+        std::erase(found->second, child);
+        if (found->second.empty()) cells_.erase(found);
+    }
+    filedAt_.erase(at);
+}
+
+void SightKeeper::placed(const QWidget* child, bool shown) {
+    const QRect geometry = child->geometry();
+    const auto at = filedAt_.find(child);
+    if (at == filedAt_.end() || at->second != geometry) {
+        unfile(child);
+        file(child, geometry);
+    }
+    if (shown)
+        shown_.insert(child);
+    else
+        shown_.erase(child);
+}
+
+void SightKeeper::removed(const QObject* child) {
+    unfile(child);
+    shown_.erase(child);
+}
+
+void SightKeeper::sightMoved() {
+    // Filed children are alive widgets: each reports its leaving.
+    std::vector<const QObject*> near(shown_.begin(), shown_.end());
+    for (Cell cell : cellsOf(sight()))
+        if (const auto found = cells_.find(cell); found != cells_.end())
+            near.insert(near.end(), found->second.begin(), found->second.end());
+    for (const QObject* child : near)
+        if (View::Impl* view = implOf(static_cast<const QWidget*>(child))) showAsSeen(*view);
+}
+
 void showAsSeen(View::Impl& view) {
     QWidget* widget = view.widget;
     if (!widget) return;
     QWidget* holder = widget->parentWidget();
     // A parentless widget would be a window; one in the limbo is shown when added.
     if (!holder || holder == limbo()) return;
+    const View::Impl* holderView = implOf(holder);
+    SightKeeper* sight = holderView ? holderView->sight : nullptr;
     bool shown = !view.hidden;
-    if (shown) {
-        const View::Impl* holderView = implOf(holder);
-        if (holderView && holderView->sight && !holderView->sight->inSight(widget->geometry()))
-            shown = holdsFocus(widget);
-    }
+    if (shown && sight && !sight->inSight(widget->geometry())) shown = holdsFocus(widget);
     if (widget->isHidden() == shown || !widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
         widget->setVisible(shown);
-}
-
-void showChildrenAsSeen(QWidget* content) {
-    if (!content) return;
-    for (QObject* child : content->children())
-        if (auto* widget = qobject_cast<QWidget*>(child))
-            if (View::Impl* view = implOf(widget)) showAsSeen(*view);
+    if (sight) sight->placed(widget, shown);
 }
 
 }  // namespace platform

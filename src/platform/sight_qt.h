@@ -6,25 +6,50 @@
 // skips the work of being shown (on X a round trip to the display each) until
 // it comes near. `View::visible` stays what the application set.
 
-#include "view_impl_qt.h"
+#include <QRect>
+#include <QRectF>
 
-class QRect;
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "view_impl_qt.h"
 
 namespace platform {
 
-// Decides which children of a content panel are near enough to be shown.
+// Decides which children of a content panel are near enough to be shown. It
+// files the children by where they lie, so a move of the sight looks only at
+// the children near it and at those shown before, however many there are.
 class SightKeeper {
 public:
-    virtual bool inSight(const QRect& childGeometry) const = 0;
+    // The part of the content near enough to be shown, in the content's coordinates.
+    virtual QRectF sight() const = 0;
+    bool inSight(const QRect& childGeometry) const;
+    // Shows the children that came near and hides those that went away.
+    void sightMoved();
+    // Where a child lies now and whether it is shown (from showAsSeen).
+    void placed(const QWidget* child, bool shown);
+    // A child left the content, or is being deleted.
+    void removed(const QObject* child);
 
 protected:
     ~SightKeeper() = default;
+
+private:
+    using Cell = std::int64_t;
+    static std::vector<Cell> cellsOf(const QRectF& area);
+    void file(const QObject* child, const QRect& geometry);
+    void unfile(const QObject* child);
+
+    // Children by address only: one being deleted reports its leaving.
+    std::unordered_map<Cell, std::vector<const QObject*>> cells_;  // the children lying over each cell
+    std::unordered_map<const QObject*, QRect> filedAt_;            // where each child was filed
+    std::unordered_set<const QObject*> shown_;
 };
 
 // Shows the view's widget when the view is visible and, in a content panel,
 // near the sight; else hides it. A view out of every tree stays as it is.
 void showAsSeen(View::Impl& view);
-// The same for every child of a content panel, after its sight moved.
-void showChildrenAsSeen(QWidget* content);
 
 }  // namespace platform

@@ -47,7 +47,7 @@ struct View::Impl {
     // Never cleared; a stale mark only costs that walk.
     bool anchoredChildren = false;
     // Set on a scroll view's content: which children are near enough to be shown.
-    const SightKeeper* sight = nullptr;
+    SightKeeper* sight = nullptr;
     QPointer<QVariantAnimation> layoutAnimation;
     QPointer<QVariantAnimation> colorAnimation;
 

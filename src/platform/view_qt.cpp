@@ -138,6 +138,9 @@ StyledWidget::StyledWidget(QWidget* parent) : QWidget(parent) {}
 bool StyledWidget::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange)
         if (ViewKeeper* keeper = keeperOf(this)) keeper->update();
+    if (event->type() == QEvent::ChildRemoved)
+        if (View::Impl* impl = implOf(this); impl && impl->sight)
+            impl->sight->removed(static_cast<QChildEvent*>(event)->child());
     return QWidget::event(event);
 }
 
@@ -195,9 +198,11 @@ void applyGeometry(View& view, double left, double top, double width, double hei
         int r = static_cast<int>(std::lround(left + width));
         int b = static_cast<int>(std::lround(top + height));
         impl->widget->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
-        // Moved into or out of a content's sight.
-        if (const View::Impl* holder = implOf(impl->widget->parentWidget()); holder && holder->sight)
-            showAsSeen(*impl);
+        // Moved into or out of a content's sight. The limbo, holding many
+        // widgets and no keeper of its own, is not searched for one.
+        QWidget* holderWidget = impl->widget->parentWidget();
+        if (holderWidget && holderWidget != limbo())
+            if (const View::Impl* holder = implOf(holderWidget); holder && holder->sight) showAsSeen(*impl);
     }
     if (sized) impl->sizeChanged(view);
 }
