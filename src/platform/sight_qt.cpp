@@ -24,10 +24,15 @@ bool SightKeeper::inSight(const QRect& childGeometry) const { return sight().int
 std::vector<SightKeeper::Cell> SightKeeper::cellsOf(const QRectF& area) {
     std::vector<Cell> cells;
     if (area.isEmpty()) return cells;
-    const auto first = [](double edge) { return static_cast<std::int64_t>(std::floor(edge / cellSize)); };
-    for (std::int64_t y = first(area.top()); y <= first(area.bottom()); ++y)
-        for (std::int64_t x = first(area.left()); x <= first(area.right()); ++x)
-            cells.push_back((y << 32) ^ (x & 0xFFFFFFFF));
+    const auto first = [](double edge) {
+        return static_cast<std::int64_t>(std::floor(std::clamp(edge / cellSize, -1e9, 1e9)));
+    };
+    const std::int64_t top = first(area.top()), bottom = first(area.bottom());
+    const std::int64_t left = first(area.left()), right = first(area.right());
+    // An area over more cells than that is filed apart (and a sight that wide looks at everything).
+    if ((bottom - top + 1) * (right - left + 1) > maxCells) return {wideCell};
+    for (std::int64_t y = top; y <= bottom; ++y)
+        for (std::int64_t x = left; x <= right; ++x) cells.push_back((y << 32) ^ (x & 0xFFFFFFFF));
     return cells;
 }
 
@@ -69,9 +74,15 @@ void SightKeeper::removed(const QObject* child) {
 void SightKeeper::sightMoved() {
     // Filed children are alive widgets: each reports its leaving.
     std::vector<const QObject*> near(shown_.begin(), shown_.end());
-    for (Cell cell : cellsOf(sight()))
-        if (const auto found = cells_.find(cell); found != cells_.end())
-            near.insert(near.end(), found->second.begin(), found->second.end());
+    std::vector<Cell> cells = cellsOf(sight());
+    if (cells.size() == 1 && cells.front() == wideCell) {
+        for (const auto& [child, at] : filedAt_) near.push_back(child);
+    } else {
+        cells.push_back(wideCell);
+        for (Cell cell : cells)
+            if (const auto found = cells_.find(cell); found != cells_.end())
+                near.insert(near.end(), found->second.begin(), found->second.end());
+    }
     for (const QObject* child : near)
         if (View::Impl* view = implOf(static_cast<const QWidget*>(child))) showAsSeen(*view);
 }

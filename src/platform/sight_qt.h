@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +39,8 @@ protected:
 
 private:
     using Cell = std::int64_t;
+    static constexpr std::int64_t maxCells = 1024;
+    static constexpr Cell wideCell = INT64_MIN;  // no cell of a place has this number
     static std::vector<Cell> cellsOf(const QRectF& area);
     void file(const QObject* child, const QRect& geometry);
     void unfile(const QObject* child);

@@ -118,6 +118,21 @@ TEST(ViewsScreen, AViewFarDownAScrollViewIsListedBeforeAndDrawnOnceScrolledTo) {
     EXPECT_GT(withText, withoutText + 50) << "the label scrolled to is not drawn";
 }
 
+TEST(ViewsScreen, AViewTallerThanThousandsOfScreensIsDrawnOnceScrolledInto) {
+    auto app = sample::launchSample();
+    // A label's text stands in the middle of its height: here 4,000,000 dip down.
+    auto tall = platform::Label::create();
+    tall->setText("A metà strada");
+    app->scroll->setContentSize(355, 6000000);
+    app->scroll->panel()->addView(tall, 10, 3000000, 300, 2000000);
+    const QRect scrollArea(10, 234, 355, 150);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    const int before = shotink::inkIn(scrollArea);
+    app->scroll->setOffset(0, 4000000 - 75);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_GT(shotink::inkIn(scrollArea), before + 50) << "the tall label's text is not drawn";
+}
+
 TEST(ViewsScreen, AFieldHoldingTheFocusKeepsItWhenScrolledFarAway) {
     auto app = sample::launchSample();
     auto inner = platform::TextField::create(app.get(), "inner");
