@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -15,7 +17,10 @@ namespace shotink {
 
 // Dark pixels inside `area`, or -1 when no screenshot could be taken.
 inline int inkIn(const QRect& area, int windowWidth = 375) {
-    const std::string path = (std::filesystem::temp_directory_path() / "civora-ink-shot.png").string();
+    // Tests run side by side: each process and each shot has a file of its own.
+    static int shots = 0;
+    const std::string name = "civora-ink-" + std::to_string(getpid()) + "-" + std::to_string(++shots) + ".png";
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
     if (!platform::driver::screenshot(path)) return -1;
     const QImage shot(QString::fromStdString(path));
     std::filesystem::remove(path);
