@@ -15,21 +15,6 @@
 
 namespace civora {
 
-namespace {
-std::shared_ptr<Infocitta>& slot() {
-    static std::shared_ptr<Infocitta> theInstance;
-    return theInstance;
-}
-}  // namespace
-
-std::shared_ptr<Infocitta> Infocitta::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Infocitta>(new Infocitta());
-    return current;
-}
-
-void Infocitta::reset() { slot().reset(); }
-
 Infocitta::Infocitta() : platform::Module("infocitta") { registerSubs(); }
 
 // The page and its list are made by each InfoCitta_CaricaElementi.

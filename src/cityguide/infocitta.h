@@ -7,19 +7,15 @@
 
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "shell/customlistview.h"
 
 namespace civora {
 
 // The static module of the entity list.
-class Infocitta : public platform::Module {
+class Infocitta : public platform::Module, public platform::SingleInstance<Infocitta> {
 public:
-    // The single instance, created on the first request.
-    static std::shared_ptr<Infocitta> instance();
-    // Drops the instance (tests start a fresh application in each process).
-    static void reset();
-
     void process_globals();
 
     // Pushes a new page titled `name` listing the entities of the category's
@@ -32,6 +28,7 @@ public:
     customlistviewPtr clv;
 
 private:
+    friend class platform::SingleInstance<Infocitta>;
     Infocitta();
     void registerSubs();
 };

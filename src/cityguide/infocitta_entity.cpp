@@ -22,11 +22,6 @@ namespace civora {
 
 namespace {
 
-std::shared_ptr<InfocittaEntity>& slot() {
-    static std::shared_ptr<InfocittaEntity> theInstance;
-    return theInstance;
-}
-
 constexpr double kItemHeight = 80;
 constexpr double kValueWithoutNoteHeight = 60;
 constexpr double kIconSize = 10;  // the glyph keeps this size on every screen
@@ -47,14 +42,6 @@ platform::Map recordOf(const platform::Value& record) {
 }
 
 }  // namespace
-
-std::shared_ptr<InfocittaEntity> InfocittaEntity::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<InfocittaEntity>(new InfocittaEntity());
-    return current;
-}
-
-void InfocittaEntity::reset() { slot().reset(); }
 
 InfocittaEntity::InfocittaEntity() : platform::Module("infocitta_entity") { registerSubs(); }
 

@@ -8,6 +8,7 @@
 
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/view.h"
 #include "shell/customlistview.h"
@@ -15,13 +16,8 @@
 namespace civora {
 
 // The static module of the entity page.
-class InfocittaEntity : public platform::Module {
+class InfocittaEntity : public platform::Module, public platform::SingleInstance<InfocittaEntity> {
 public:
-    // The single instance, created on the first request.
-    static std::shared_ptr<InfocittaEntity> instance();
-    // Drops the instance (tests start a fresh application in each process).
-    static void reset();
-
     void process_globals();
 
     // Builds a new page for the entity and shows it above the current one.
@@ -44,6 +40,7 @@ public:
     platform::LabelPtr item_image;
 
 private:
+    friend class platform::SingleInstance<InfocittaEntity>;
     InfocittaEntity();
     void registerSubs();
     // A new 80-dip item panel holding lay_item, whose labels the item_* globals now name.

@@ -25,11 +25,6 @@ constexpr int kPageSettleMs = 10;
 constexpr double kDialogMargin = 50;
 constexpr double kDialogHeight = 200;
 
-std::shared_ptr<Modmaps>& slot() {
-    static std::shared_ptr<Modmaps> theInstance;
-    return theInstance;
-}
-
 template <class T>
 std::shared_ptr<T> cast(const platform::ObjectPtr& object) {
     return std::dynamic_pointer_cast<T>(object);
@@ -62,14 +57,6 @@ bool pointsToHost(const std::string& url, const std::string& host) {
 }
 
 }  // namespace
-
-std::shared_ptr<Modmaps> Modmaps::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Modmaps>(new Modmaps());
-    return current;
-}
-
-void Modmaps::reset() { slot().reset(); }
 
 Modmaps::Modmaps() : platform::Module("modmaps") { registerSubs(); }
 

@@ -10,6 +10,7 @@
 #include "platform/mapview.h"
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/value.h"
 #include "platform/view.h"
@@ -17,11 +18,8 @@
 namespace civora {
 
 // The module modmaps: its single instance, its globals and its subs.
-class Modmaps : public platform::Module {
+class Modmaps : public platform::Module, public platform::SingleInstance<Modmaps> {
 public:
-    static std::shared_ptr<Modmaps> instance();
-    static void reset();
-
     void process_globals();
 
     // Builds and shows the map screen for datimappa; waits 10 ms before the map view is made.
@@ -49,6 +47,7 @@ public:
     platform::LabelPtr msglbl;
 
 private:
+    friend class platform::SingleInstance<Modmaps>;
     Modmaps();
     void registerSubs();
 };

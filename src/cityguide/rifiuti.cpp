@@ -29,20 +29,7 @@ struct HideOnExit {
     ~HideOnExit() { hud->hideProgress(); }
 };
 
-std::shared_ptr<Rifiuti>& slot() {
-    static std::shared_ptr<Rifiuti> theInstance;
-    return theInstance;
-}
-
 }  // namespace
-
-std::shared_ptr<Rifiuti> Rifiuti::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Rifiuti>(new Rifiuti());
-    return current;
-}
-
-void Rifiuti::reset() { slot().reset(); }
 
 Rifiuti::Rifiuti() : platform::Module("rifiuti") { registerSubs(); }
 

@@ -12,15 +12,14 @@
 #include "platform/kvstore.h"
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/view.h"
 
 namespace civora {
 
-class Rifiuti : public platform::Module {
+class Rifiuti : public platform::Module, public platform::SingleInstance<Rifiuti> {
 public:
-    static std::shared_ptr<Rifiuti> instance();
-    static void reset();
     void process_globals();
 
     // --- street choice and stored zone ---
@@ -57,6 +56,7 @@ public:
     platform::ButtonPtr btnl;
 
 private:
+    friend class platform::SingleInstance<Rifiuti>;
     Rifiuti();
     void registerSubs();
     // Adds the page's views under the zone's record; throws Error for a record without its days.

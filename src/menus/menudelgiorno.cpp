@@ -20,11 +20,6 @@
 namespace civora {
 namespace {
 
-std::shared_ptr<Menudelgiorno>& slot() {
-    static std::shared_ptr<Menudelgiorno> theInstance;
-    return theInstance;
-}
-
 // The page's details and its five latest posts with their pictures.
 constexpr const char* kFields =
     "posts.limit(5){message,attachments{media,subattachments},created_time},name,picture,location,phone,"
@@ -36,14 +31,6 @@ bool isMenuPost(const std::string& message) {
 }
 
 }  // namespace
-
-std::shared_ptr<Menudelgiorno> Menudelgiorno::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Menudelgiorno>(new Menudelgiorno());
-    return current;
-}
-
-void Menudelgiorno::reset() { slot().reset(); }
 
 Menudelgiorno::Menudelgiorno() : platform::Module("menudelgiorno") { registerSubs(); }
 

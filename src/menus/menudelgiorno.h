@@ -9,16 +9,15 @@
 
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/view.h"
 
 namespace civora {
 
 // The menu-of-the-day module: its page and the views of the layout `laymenuday`.
-class Menudelgiorno : public platform::Module {
+class Menudelgiorno : public platform::Module, public platform::SingleInstance<Menudelgiorno> {
 public:
-    static std::shared_ptr<Menudelgiorno> instance();
-    static void reset();
     void process_globals();
 
     // Fills and shows the page of a restaurant item; always returns "".
@@ -39,6 +38,7 @@ public:
     platform::ScrollViewPtr ppost;
 
 private:
+    friend class platform::SingleInstance<Menudelgiorno>;
     Menudelgiorno();
     void registerSubs();
     // Lays out the menu post's text and pictures in the post area.

@@ -21,23 +21,10 @@
 namespace civora {
 namespace {
 
-std::shared_ptr<Modfornolista>& slot() {
-    static std::shared_ptr<Modfornolista> theInstance;
-    return theInstance;
-}
-
 constexpr int kMaxPictureHeight = 10000;
 constexpr const char* kPictureError = "Errore in download menu";
 
 }  // namespace
-
-std::shared_ptr<Modfornolista> Modfornolista::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Modfornolista>(new Modfornolista());
-    return current;
-}
-
-void Modfornolista::reset() { slot().reset(); }
 
 Modfornolista::Modfornolista() : platform::Module("modfornolista") { registerSubs(); }
 

@@ -6,16 +6,15 @@
 
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/view.h"
 
 namespace civora {
 
 // The pizzeria menu module: its page and the content panel of `laycontent`.
-class Modfornolista : public platform::Module {
+class Modfornolista : public platform::Module, public platform::SingleInstance<Modfornolista> {
 public:
-    static std::shared_ptr<Modfornolista> instance();
-    static void reset();
     void process_globals();
 
     // Waits for the picture listing, then for each picture not yet cached.
@@ -26,6 +25,7 @@ public:
     platform::PanelPtr pcontent;
 
 private:
+    friend class platform::SingleInstance<Modfornolista>;
     Modfornolista();
     void registerSubs();
 };

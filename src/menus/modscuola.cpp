@@ -23,11 +23,6 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<Modscuola>& slot() {
-    static std::shared_ptr<Modscuola> theInstance;
-    return theInstance;
-}
-
 template <class T>
 std::shared_ptr<T> cast(const platform::ObjectPtr& object) {
     return std::dynamic_pointer_cast<T>(object);
@@ -37,14 +32,6 @@ std::shared_ptr<T> cast(const platform::ObjectPtr& object) {
 constexpr int openingPage = 5;
 
 }  // namespace
-
-std::shared_ptr<Modscuola> Modscuola::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Modscuola>(new Modscuola());
-    return current;
-}
-
-void Modscuola::reset() { slot().reset(); }
 
 Modscuola::Modscuola() : platform::Module("modscuola") { registerSubs(); }
 

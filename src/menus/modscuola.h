@@ -10,19 +10,15 @@
 
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/view.h"
 
 namespace civora {
 
 // The school menu module: its page, its scroll view of day pages and the menu rules.
-class Modscuola : public platform::Module {
+class Modscuola : public platform::Module, public platform::SingleInstance<Modscuola> {
 public:
-    // The single instance, created on the first request.
-    static std::shared_ptr<Modscuola> instance();
-    // Drops the instance (tests start a fresh application in each process).
-    static void reset();
-
     void process_globals();
 
     // Opens the page of the school whose menu file is `schoolId`; waits for that file.
@@ -46,6 +42,7 @@ public:
     std::int32_t iheight = 0;
 
 private:
+    friend class platform::SingleInstance<Modscuola>;
     Modscuola();
     void registerSubs();
     // Builds the day pages of the fifteen days around `now` and opens today's.

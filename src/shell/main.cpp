@@ -14,21 +14,6 @@
 
 namespace civora {
 
-namespace {
-std::shared_ptr<Main>& slot() {
-    static std::shared_ptr<Main> theInstance;
-    return theInstance;
-}
-}  // namespace
-
-std::shared_ptr<Main> Main::instance() {
-    auto& current = slot();
-    if (!current) current = std::shared_ptr<Main>(new Main());
-    return current;
-}
-
-void Main::reset() { slot().reset(); }
-
 Main::Main() : platform::Module("main") { registerSubs(); }
 
 // Views stay empty until the layout that holds them is loaded; the pages and

@@ -16,6 +16,7 @@
 #include "platform/messaging.h"
 #include "platform/module.h"
 #include "platform/page.h"
+#include "platform/single_instance.h"
 #include "platform/sub.h"
 #include "platform/view.h"
 #include "platform/webview.h"
@@ -23,13 +24,8 @@
 
 namespace civora {
 
-class Main : public platform::Module {
+class Main : public platform::Module, public platform::SingleInstance<Main> {
 public:
-    // The single instance, created on the first request.
-    static std::shared_ptr<Main> instance();
-    // Drops the instance (tests start a fresh application in each process).
-    static void reset();
-
     void process_globals();
     void initializeStaticModules();
 
@@ -124,6 +120,7 @@ public:
     platform::TextFieldPtr atti_oggetto;
 
 private:
+    friend class platform::SingleInstance<Main>;
     Main();
     void registerSubs();
     // The loader shared by the home and disclaimer pages: waits for the document's download.
