@@ -15,6 +15,36 @@ constexpr double cardHeight = 220;
 
 platform::Font dateFont() { return platform::Font::system(12); }
 
+// The name of the event's place; empty without a place or a name.
+std::string placeOf(const platform::Map& event) {
+    const std::string name = event.get("place")["name"].toText();
+    return name == "null" ? "" : name;
+}
+
+// The date lines: start date and time, then the end time on the same line for
+// an event ending the same day, else the end on a line of its own. Throws
+// Error for a date-time text too short to cut.
+void appendEventDates(Main& main, platform::RichTextBuilder& text, const platform::Map& event) {
+    const std::string start = event.get("start_time").toText();
+    const std::string startDay = main.formatodata(start, true);
+    text.openFont(dateFont());
+    text.append(startDay + "  " + main.formatoora(start));
+    text.popAll();
+    if (!event.contains("end_time")) return;
+    const std::string end = event.get("end_time").toText();
+    const std::string endDay = main.formatodata(end, true);
+    if (endDay == startDay) {
+        text.append(" - ");
+        text.openFont(dateFont());
+        text.append(main.formatoora(end));
+    } else {
+        text.append("\n");
+        text.openFont(dateFont());
+        text.append(endDay + "  " + main.formatoora(end));
+    }
+    text.popAll();
+}
+
 }  // namespace
 
 std::string eventsRequestUrl(const std::string& pageId, const std::string& token) {
@@ -40,30 +70,14 @@ std::string lastDayOf(const platform::Map& event) {
     return day.substr(0, 10);
 }
 
-std::string placeOf(const platform::Map& event) {
-    const std::string name = event.get("place")["name"].toText();
-    return name == "null" ? "" : name;
-}
-
-void appendEventDates(Main& main, platform::RichTextBuilder& text, const platform::Map& event) {
-    const std::string start = event.get("start_time").toText();
-    const std::string startDay = main.formatodata(start, true);
-    text.openFont(dateFont());
-    text.append(startDay + "  " + main.formatoora(start));
+void appendEventText(Main& main, platform::RichTextBuilder& text, const platform::Map& event,
+                     const platform::Font& nameFont) {
+    text.openFont(nameFont);
+    text.append(event.get("name").toText());
     text.popAll();
-    if (!event.contains("end_time")) return;
-    const std::string end = event.get("end_time").toText();
-    const std::string endDay = main.formatodata(end, true);
-    if (endDay == startDay) {
-        text.append(" - ");
-        text.openFont(dateFont());
-        text.append(main.formatoora(end));
-    } else {
-        text.append("\n");
-        text.openFont(dateFont());
-        text.append(endDay + "  " + main.formatoora(end));
-    }
-    text.popAll();
+    text.append("\n" + placeOf(event));
+    text.append("\n\n");
+    appendEventDates(main, text, event);
 }
 
 void addEventCard(Main& main, customlistview& list, const platform::Map& event, const platform::RichText& text) {

@@ -28,13 +28,12 @@ platform::List eventsOf(const std::string& answer);
 // whether it has ended; throws Error for a date text too short to cut.
 std::string lastDayOf(const platform::Map& event);
 
-// The name of the event's place; empty without a place or a name.
-std::string placeOf(const platform::Map& event);
-
-// Appends the card's date lines: start date and time, then the end time on
-// the same line for an event ending the same day, else the end on a line of
-// its own. Throws Error for a date-time text too short to cut.
-void appendEventDates(Main& main, platform::RichTextBuilder& text, const platform::Map& event);
+// Appends the card's text after its heading, if any: the event's name in `nameFont`,
+// its place, then its date lines (start date and time; the end time on the
+// same line for an event ending the same day, else the end on a line of its
+// own). Throws Error for a date-time text too short to cut.
+void appendEventText(Main& main, platform::RichTextBuilder& text, const platform::Map& event,
+                     const platform::Font& nameFont);
 
 // Adds an event card to the list: a white panel of the list's width, 220 dip
 // high, the text centred on its left two thirds and the cover on the right

@@ -102,12 +102,7 @@ std::string Main::fbeventi_leggidati(const std::string& title, const std::string
             if (platform::clock::now() >= datetolong(lastDayOf(event))) continue;
             platform::RichTextBuilder card;
             card.initialize();
-            card.openFont(platform::Font::bold(16));
-            card.append(event.get("name").toText());
-            card.popAll();
-            card.append("\n" + placeOf(event));
-            card.append("\n\n");
-            appendEventDates(*this, card, event);
+            appendEventText(*this, card, event, platform::Font::bold(16));
             addEventCard(*this, *list, event, card.result());
         }
     } catch (const std::exception& e) {

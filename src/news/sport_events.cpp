@@ -85,12 +85,7 @@ platform::Sub Main::FBEventi_Sport() {
             card.openFont(platform::Font::bold(18));
             card.append(record.Title + "\n\n");
             card.popAll();
-            card.openFont(platform::Font::system(16));
-            card.append(event.get("name").toText());
-            card.popAll();
-            card.append("\n" + placeOf(event));
-            card.append("\n\n");
-            appendEventDates(*this, card, event);
+            appendEventText(*this, card, event, platform::Font::system(16));
             addEventCard(*this, *list, event, card.result());
         }
     } catch (const std::exception& e) {
