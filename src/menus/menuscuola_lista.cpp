@@ -2,6 +2,7 @@
 // row's value is the school's menu file id.
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/deployment.h"
@@ -26,15 +27,11 @@ platform::Sub Main::MenuScuola_CaricaListaMenuScuole() {
     job->download(platform::deployment().rawFile("menuscuola/master/scuole.json"));
     co_await job->done();
     // A failed download shows no message: the titled page stays empty.
-    if (!job->success()) {
-        job->release();
-        co_return;
-    }
-    const std::string body = job->getString();
-    job->release();
+    const std::optional<std::string> body = takeBody(*job);
+    if (!body) co_return;
     // A malformed file ends the fill: the error goes to the log and the rows added so far stay.
     try {
-        const platform::List schools = parseJsonArray(body, "Schools file");
+        const platform::List schools = parseJsonArray(*body, "Schools file");
         for (const platform::Value& school : schools.items()) {
             if (!school.isMap()) throw platform::Error("School is not an object: " + school.toText());
             list->addtextitem(school["Nome"].toText(), school["Link"]);

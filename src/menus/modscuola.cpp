@@ -4,6 +4,7 @@
 #include "menus/modscuola.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "platform/log.h"
 #include "shell/main.h"
 #include "shell/progress_guard.h"
+#include "shell/service_answer.h"
 
 namespace civora {
 
@@ -92,15 +94,12 @@ platform::Sub Modscuola::Start(std::string schoolId) {
     job->download(platform::deployment().rawFile("menuscuola/master/" + platform::encodePathSegment(schoolId) +
                                                  ".json"));
     co_await job->done();
-    if (!job->success()) {
-        job->release();
-        co_return;
-    }
-    const std::string body = job->getString();
-    job->release();
+    // A failed download shows no message: the page stays empty.
+    const std::optional<std::string> body = takeBody(*job);
+    if (!body) co_return;
     // A file that is not a menu leaves the page empty; the error goes to the log.
     try {
-        const Value file = platform::parseJson(body);
+        const Value file = platform::parseJson(*body);
         if (!file.isMap()) throw platform::Error("School menu file is not a JSON object");
         home->setTitle(file["name"].toText());
         buildPages(file.asMap(), platform::clock::now());

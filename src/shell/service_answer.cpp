@@ -5,14 +5,16 @@
 
 namespace civora {
 
-std::optional<std::string> takeAnswer(platform::HttpJob& job, platform::Hud& hud) {
-    if (!job.success()) {
-        hud.toast("Connessione non presente");
-        job.release();
-        return std::nullopt;
-    }
-    std::string body = job.getString();
+std::optional<std::string> takeBody(platform::HttpJob& job) {
+    std::optional<std::string> body;
+    if (job.success()) body = job.getString();
     job.release();
+    return body;
+}
+
+std::optional<std::string> takeAnswer(platform::HttpJob& job, platform::Hud& hud) {
+    std::optional<std::string> body = takeBody(job);
+    if (!body) hud.toast("Connessione non presente");
     return body;
 }
 

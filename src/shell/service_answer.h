@@ -11,6 +11,9 @@
 
 namespace civora {
 
+// The body of a finished job, or nothing when it failed; the job is released either way.
+std::optional<std::string> takeBody(platform::HttpJob& job);
+
 // The body of a finished job, or nothing after the toast "Connessione non
 // presente" when the job failed. The job is released either way. A progress
 // indicator stays as it is: its loader's ProgressGuard hides it.
