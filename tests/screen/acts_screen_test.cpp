@@ -171,7 +171,7 @@ TEST_F(ActsRegister, EmptyAndFailedAttachments) {
     ASSERT_TRUE(app->tapRow(0));
     EXPECT_TRUE(app->rows().empty());
     bool textShown = false;
-    for (const auto& label : views("label"))
+    for (const auto& label : app->views("label"))
         textShown |= label["text"].toText() == act5012Row + "\nElenco documenti:";
     EXPECT_TRUE(textShown);
     ASSERT_TRUE(app->back());
@@ -180,7 +180,7 @@ TEST_F(ActsRegister, EmptyAndFailedAttachments) {
     ASSERT_TRUE(app->tapRow(0));
     EXPECT_EQ(app->title(), "Storico atti - Dettaglio");
     EXPECT_EQ(rightButtonTags(), std::vector<std::string>{"WEB"});
-    EXPECT_TRUE(views("label").empty());
+    EXPECT_TRUE(app->views("label").empty());
     EXPECT_EQ(toastCount("Connessione non presente"), 1);
     EXPECT_TRUE(toastsAreShort());
     ASSERT_TRUE(app->tapText("Sito WEB"));

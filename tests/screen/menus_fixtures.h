@@ -62,14 +62,6 @@ protected:
         for (const auto& t : toasts()) n += t["text"].toText() == text && t["long"].toBool() == longDuration;
         return n;
     }
-    // The visible views of the top page whose type is `type`, in tree order.
-    std::vector<platform::Value> views(const std::string& type) const {
-        std::vector<platform::Value> out;
-        const platform::List all = app->dump()["views"].asList();
-        for (const auto& v : all.items())
-            if (v["type"].toText() == type) out.push_back(v);
-        return out;
-    }
     platform::Value view(const std::string& name) const {
         const platform::List all = app->dump()["views"].asList();
         for (const auto& v : all.items())

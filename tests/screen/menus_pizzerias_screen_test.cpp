@@ -55,7 +55,7 @@ protected:
     // The pictures on the page: {top, width, height} of each image view, in order.
     std::vector<std::vector<double>> stack() const {
         std::vector<std::vector<double>> out;
-        for (const auto& v : views("image"))
+        for (const auto& v : app->views("image"))
             out.push_back({v["top"].toNumber(), v["width"].toNumber(), v["height"].toNumber()});
         return out;
     }

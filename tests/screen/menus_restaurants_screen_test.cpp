@@ -38,13 +38,13 @@ protected:
     // The labels of the post area (those the layout does not name).
     std::vector<platform::Value> postLabels() const {
         std::vector<platform::Value> out;
-        for (const auto& label : views("label"))
+        for (const auto& label : app->views("label"))
             if (label["name"].toText().empty()) out.push_back(label);
         return out;
     }
     std::vector<platform::Value> postPictures() const {
         std::vector<platform::Value> out;
-        for (const auto& image : views("image"))
+        for (const auto& image : app->views("image"))
             if (image["name"].toText() != "logo") out.push_back(image);
         return out;
     }

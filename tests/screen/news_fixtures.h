@@ -80,14 +80,6 @@ protected:
         for (const auto& b : buttons.items()) out.push_back(b["tag"].toText());
         return out;
     }
-    // The visible views of the top page whose type is `type`.
-    std::vector<platform::Value> views(const std::string& type) const {
-        std::vector<platform::Value> out;
-        const platform::List all = app->dump()["views"].asList();
-        for (const auto& v : all.items())
-            if (v["type"].toText() == type) out.push_back(v);
-        return out;
-    }
     std::string webHtml() const { return app->dump()["web"]["html"].toText(); }
 
     TestServer server;

@@ -70,7 +70,7 @@ TEST_F(NewsList, DetailShowsThePictureOnlyWhenTheItemHasOne) {
                              "/upload/orvenzo/notizie/uffici.jpg\"><p>Venerdì 9 marzo gli uffici comunali restano "
                              "chiusi. <a href=\"https://www.example.org/orari\">Orari</a></p>");
     bool subtitleShown = false;
-    for (const auto& label : views("label"))
+    for (const auto& label : app->views("label"))
         subtitleShown |= label["name"].toText() == "subtitle" && label["text"].toText() == "Chiusura uffici comunali";
     EXPECT_TRUE(subtitleShown);
 

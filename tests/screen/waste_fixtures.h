@@ -67,24 +67,16 @@ protected:
         ASSERT_TRUE(app->type(typed)) << app->lastError();
         ASSERT_TRUE(app->tapRow(row)) << app->lastError();
     }
-    // The visible views of the top page whose type is `type`.
-    std::vector<platform::Value> views(const std::string& type) const {
-        std::vector<platform::Value> out;
-        const platform::List all = app->dump()["views"].asList();
-        for (const auto& v : all.items())
-            if (v["type"].toText() == type) out.push_back(v);
-        return out;
-    }
     // The first visible view of `type` showing `text`; null when none.
     platform::Value view(const std::string& type, const std::string& text) const {
-        for (const auto& v : views(type))
+        for (const auto& v : app->views(type))
             if (v["text"].toText() == text) return v;
         return {};
     }
-    bool streetChoiceShown() const { return !views("textfield").empty(); }
+    bool streetChoiceShown() const { return !app->views("textfield").empty(); }
     // The zone label's text, empty when the page shows none.
     std::string zoneLabel() const {
-        for (const auto& v : views("label"))
+        for (const auto& v : app->views("label"))
             if (v["tag"].toText().rfind("zona_", 0) == 0) return v["text"].toText();
         return "";
     }

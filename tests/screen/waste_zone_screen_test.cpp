@@ -33,7 +33,7 @@ protected:
     }
     std::vector<std::vector<double>> frames(const std::string& type, const std::string& text) const {
         std::vector<std::vector<double>> out;
-        for (const auto& v : views(type))
+        for (const auto& v : app->views(type))
             if (v["text"].toText() == text) out.push_back(frame(v));
         return out;
     }
@@ -48,7 +48,7 @@ TEST_F(ZonePage, At320TheKindButtonsAre93WideAt10_113_216AndTheOptionalButtonsFo
         ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
         ASSERT_EQ(zoneLabel(), "ZONA 1");
         EXPECT_EQ(frames("label", "ZONA 1"), (std::vector<std::vector<double>>{{10, 10, 300, 50}}));
-        const auto note = views("label")[1];
+        const auto note = app->views("label")[1];
         ASSERT_EQ(note["text"].toText().rfind("ORARIO DI ESPOSIZIONE\n", 0), 0u);
         EXPECT_EQ(note["left"].toNumber(), 10);
         EXPECT_EQ(note["top"].toNumber(), 70);
@@ -79,7 +79,7 @@ TEST_F(ZonePage, At320TheKindButtonsAre93WideAt10_113_216AndTheOptionalButtonsFo
         } else {
             EXPECT_TRUE(frames("button", "Mappa ritiro sacchi").empty());
             EXPECT_TRUE(frames("button", "Piattaforma Ecologica").empty());
-            EXPECT_EQ(views("button").size(), 8u);
+            EXPECT_EQ(app->views("button").size(), 8u);
             EXPECT_EQ(contentHeight(), last);
         }
         EXPECT_FALSE(app->indicatorShown());
@@ -95,7 +95,7 @@ TEST_F(ZonePage, ANoteOfTwoLinesMovesEverythingBelowItDown) {
     text.replace(text.find(note), note.size(), note + "\\nRitirarli entro le ore 12.");
     config = json(text);
     ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
-    const auto noteLabel = views("label")[1];
+    const auto noteLabel = app->views("label")[1];
     EXPECT_EQ(noteLabel["text"].toText(), "ORARIO DI ESPOSIZIONE\n" + note + "\nRitirarli entro le ore 12.");
     ASSERT_FALSE(frames("label", "Giorno di ritiro").empty());
     const double twoLines = frames("label", "Giorno di ritiro")[0][1];
@@ -127,7 +127,7 @@ TEST_F(ZonePage, TheZoneColourSkipsTheFirstCharacterAndABadOneIsLoggedWithThePag
         ASSERT_TRUE(app->openMenu("Raccolta rifiuti"));
         SCOPED_TRACE(c.colour);
         Value label;
-        for (const auto& v : views("label"))
+        for (const auto& v : app->views("label"))
             if (v["tag"].toText() == "zona_1") label = v;
         ASSERT_FALSE(label.isNull());
         EXPECT_EQ(label["color"].toInt(), c.shown);
@@ -135,7 +135,7 @@ TEST_F(ZonePage, TheZoneColourSkipsTheFirstCharacterAndABadOneIsLoggedWithThePag
         if (c.logged) {
             EXPECT_TRUE(app->logHas("Zone 1: Colour"));
         }
-        EXPECT_EQ(views("button").size(), 11u) << "the rest of the page is built";
+        EXPECT_EQ(app->views("button").size(), 11u) << "the rest of the page is built";
     }
 }
 
@@ -192,7 +192,7 @@ protected:
     void expectZonePageAgain(std::size_t configRequests) {
         EXPECT_EQ(app->title(), "Raccolta rifiuti");
         EXPECT_EQ(zoneLabel(), "ZONA 1");
-        EXPECT_EQ(views("button").size(), 11u);
+        EXPECT_EQ(app->views("button").size(), 11u);
         EXPECT_EQ(server.requestsFor(configPath).size(), configRequests);
     }
     const std::string pointsPath = "/dati/sacchi.json";
@@ -308,8 +308,8 @@ TEST_F(ZonePage, FailedOrMalformedConfigurationsLeaveCambiaViaOverWhatWasBuilt) 
         EXPECT_EQ(app->title(), "Raccolta rifiuti");
         EXPECT_EQ(rightButtons(), std::vector<std::string>{"Cambia via#SETTING"});
         EXPECT_FALSE(app->indicatorShown());
-        EXPECT_EQ(views("scroll").size(), 1u);
-        EXPECT_EQ(views("button").size(), c.buttons);
+        EXPECT_EQ(app->views("scroll").size(), 1u);
+        EXPECT_EQ(app->views("button").size(), c.buttons);
         EXPECT_EQ(app->toasts().size() > toasts, c.toast);
         if (c.toast) {
             EXPECT_EQ(app->toasts().back(), "Connessione non presente");

@@ -132,6 +132,14 @@ bool AppHarness::hasBack() const { return dump()["back"].toBool(); }
 
 std::vector<std::string> AppHarness::rows() const { return texts(dump()["list"], "text"); }
 
+std::vector<platform::Value> AppHarness::views(const std::string& type) const {
+    std::vector<platform::Value> out;
+    const platform::List all = dump()["views"].asList();
+    for (const auto& view : all.items())
+        if (view["type"].toText() == type) out.push_back(view);
+    return out;
+}
+
 std::vector<std::string> AppHarness::toasts() const { return texts(dump()["toasts"], "text"); }
 
 bool AppHarness::indicatorShown() const { return dump()["indicator"]["shown"].toBool(); }

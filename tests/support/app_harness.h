@@ -74,6 +74,8 @@ public:
     std::string title() const;
     bool hasBack() const;
     std::vector<std::string> rows() const;    // the topmost visible list's row texts
+    // The visible views of the top page whose type is `type`, in tree order.
+    std::vector<platform::Value> views(const std::string& type) const;
     std::vector<std::string> toasts() const;  // every toast since the start
     bool indicatorShown() const;
     std::string indicatorText() const;
