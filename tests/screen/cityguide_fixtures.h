@@ -62,8 +62,6 @@ protected:
     void start(testsupport::AppOptions options = {}) {
         app = testsupport::startCivora(server, std::move(options));
     }
-    // The toasts shown since start().
-    std::vector<std::string> newToasts() const { return app->toasts(); }
     // Opens the entity at `row` of the category file `file` through the city guide.
     void openEntity(const std::string& file, int row) {
         server.on(categoriesPath, json(R"([{"Nome": "Categoria", "Link": "prova"}])"));

@@ -44,7 +44,7 @@ TEST_F(CityGuide, TwoCategoriesThenTheTappedCategorysEntitiesAndBackWithoutDownl
     EXPECT_EQ(app->title(), "InfoCittà");
     EXPECT_EQ(app->rows(), (std::vector<std::string>{"Uffici comunali", "Sanità"}));
     EXPECT_EQ(server.requestsFor(categoriesPath).size(), 1u);
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(app->toasts().empty());
 }
 
 TEST_F(CityGuide, TheCategoryFileIdIsOnePercentEncodedPathSegment) {
@@ -78,7 +78,7 @@ TEST_F(CityGuide, AFailedDownloadKeepsThePageWithItsTitleAndShowsOneShortToast) 
     EXPECT_TRUE(app->hasBack());
     EXPECT_TRUE(app->rows().empty());
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_EQ(newToasts(), (std::vector<std::string>{"Connessione non presente"}));
+    EXPECT_EQ(app->toasts(), (std::vector<std::string>{"Connessione non presente"}));
     const platform::List toasts = app->dump()["toasts"].asList();
     EXPECT_FALSE(toasts.get(toasts.size() - 1)["long"].toBool()) << "a short toast";
 
@@ -88,7 +88,7 @@ TEST_F(CityGuide, AFailedDownloadKeepsThePageWithItsTitleAndShowsOneShortToast) 
     EXPECT_EQ(app->title(), "InfoCittà");
     EXPECT_TRUE(app->rows().empty());
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_EQ(newToasts().size(), 2u);
+    EXPECT_EQ(app->toasts().size(), 2u);
 }
 
 TEST_F(CityGuide, MalformedFilesShowNoRowsAndHideTheIndicator) {
@@ -105,7 +105,7 @@ TEST_F(CityGuide, MalformedFilesShowNoRowsAndHideTheIndicator) {
     EXPECT_EQ(app->title(), "Categoria");
     EXPECT_TRUE(app->rows().empty());
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(app->toasts().empty());
 }
 
 TEST_F(CityGuide, AnEntityShowsTelephoneEmailAddressAndCalendarInOrderWithTheirGlyphs) {
@@ -129,7 +129,7 @@ TEST_F(CityGuide, AnEntityShowsTelephoneEmailAddressAndCalendarInOrderWithTheirG
         EXPECT_EQ(list.getvalue(i)["TYPE"], platform::Value(kinds[i])) << i;
     }
     EXPECT_EQ(list.getvalue(3)["WeekDays"].asList().size(), 2u) << "the calendar's copy keeps its weekdays";
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(app->toasts().empty());
 
     // The entity row still holds the map it was given, untouched, after every tap.
     for (int i = 0; i < 4; ++i) {

@@ -100,7 +100,7 @@ TEST_F(Pharmacies, CardsOfYesterdaysAndTodaysShiftsFoundByDateAndKey) {
         EXPECT_EQ(app->rows(), c.cards) << c.name;
         EXPECT_FALSE(app->indicatorShown()) << c.name;
     }
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(app->toasts().empty());
     EXPECT_TRUE((app->dialogs().size() == 0));
 }
 
@@ -143,7 +143,7 @@ TEST_F(Pharmacies, BadCoordinatesLeaveThatCardOutAndKeepTheOthers) {
     ASSERT_TRUE(app->openMenu("Farmacia di turno"));
     EXPECT_EQ(app->rows(), (std::vector<std::string>{card(kTodayAndTonight, centrale), card(kTodayDayShift, sanRocco)}));
     EXPECT_FALSE(app->indicatorShown());
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(app->toasts().empty());
     EXPECT_GT(app->log().size(), logged);
     EXPECT_TRUE(app->logHas("Farmacia Senza Mappa"));
 }
@@ -165,7 +165,7 @@ TEST_F(Pharmacies, UnreachableFilesGiveThePageWithoutCardsToastOrIndicator) {
     EXPECT_TRUE(app->rows().empty());
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_EQ(server.requestsFor(shiftsPath).size(), 1u);
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(app->toasts().empty());
 }
 
 TEST_F(Pharmacies, ACardOpensThePharmacysEntityPage) {
