@@ -25,11 +25,6 @@ constexpr int kPageSettleMs = 10;
 constexpr double kDialogMargin = 50;
 constexpr double kDialogHeight = 200;
 
-template <class T>
-std::shared_ptr<T> cast(const platform::ObjectPtr& object) {
-    return std::dynamic_pointer_cast<T>(object);
-}
-
 // A record is shown without FILTER; with it, when any filter record's FIELD
 // holds exactly its VALUE (numbers by value across widths, texts by their
 // characters, a text never equal to a number).
@@ -242,8 +237,8 @@ void Modmaps::registerSubs() {
         return Value();
     });
 
-    global("pcontent", [this](platform::ObjectPtr o) { pcontent = cast<platform::Panel>(o); });
-    global("msglbl", [this](platform::ObjectPtr o) { msglbl = cast<platform::Label>(o); });
+    global("pcontent", [this](platform::ObjectPtr o) { pcontent = std::dynamic_pointer_cast<platform::Panel>(o); });
+    global("msglbl", [this](platform::ObjectPtr o) { msglbl = std::dynamic_pointer_cast<platform::Label>(o); });
 }
 
 }  // namespace civora

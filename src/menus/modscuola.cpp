@@ -25,11 +25,6 @@ using platform::Value;
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> cast(const platform::ObjectPtr& object) {
-    return std::dynamic_pointer_cast<T>(object);
-}
-
 // The page that the view opens on: a week back always holds five weekdays.
 constexpr int openingPage = 5;
 
@@ -69,10 +64,10 @@ void Modscuola::registerSubs() {
     // A completion that no waiting loader takes ends here.
     sub("jobdone", 1, [](const Call&) { return Value(); });
 
-    global("scview", [this](platform::ObjectPtr o) { scview = cast<platform::ScrollView>(o); });
-    global("lbltile", [this](platform::ObjectPtr o) { lbltile = cast<platform::Label>(o); });
-    global("lblvalue", [this](platform::ObjectPtr o) { lblvalue = cast<platform::Label>(o); });
-    global("lblnote", [this](platform::ObjectPtr o) { lblnote = cast<platform::Label>(o); });
+    global("scview", [this](platform::ObjectPtr o) { scview = std::dynamic_pointer_cast<platform::ScrollView>(o); });
+    global("lbltile", [this](platform::ObjectPtr o) { lbltile = std::dynamic_pointer_cast<platform::Label>(o); });
+    global("lblvalue", [this](platform::ObjectPtr o) { lblvalue = std::dynamic_pointer_cast<platform::Label>(o); });
+    global("lblnote", [this](platform::ObjectPtr o) { lblnote = std::dynamic_pointer_cast<platform::Label>(o); });
 }
 
 void Modscuola::home_resize(int width, int height) {

@@ -9,13 +9,6 @@ namespace civora {
 using platform::Call;
 using platform::Value;
 
-namespace {
-template <class T>
-std::shared_ptr<T> cast(const platform::ObjectPtr& object) {
-    return std::dynamic_pointer_cast<T>(object);
-}
-}  // namespace
-
 void Main::registerSubs() {
     // Lifecycle and messaging.
     sub("application_start", 1, [this](const Call&) {
@@ -176,12 +169,12 @@ void Main::registerSubs() {
     });
 
     // Views that layouts bind to main's globals.
-    global("web", [this](platform::ObjectPtr o) { web = cast<platform::WebView>(o); });
-    global("clv", [this](platform::ObjectPtr o) { clv = cast<customlistview>(o); });
-    global("lstmenu", [this](platform::ObjectPtr o) { lstmenu = cast<customlistview>(o); });
-    global("lblversion", [this](platform::ObjectPtr o) { lblversion = cast<platform::Label>(o); });
-    global("subtitle", [this](platform::ObjectPtr o) { subtitle = cast<platform::Label>(o); });
-    global("atti_oggetto", [this](platform::ObjectPtr o) { atti_oggetto = cast<platform::TextField>(o); });
+    global("web", [this](platform::ObjectPtr o) { web = std::dynamic_pointer_cast<platform::WebView>(o); });
+    global("clv", [this](platform::ObjectPtr o) { clv = std::dynamic_pointer_cast<customlistview>(o); });
+    global("lstmenu", [this](platform::ObjectPtr o) { lstmenu = std::dynamic_pointer_cast<customlistview>(o); });
+    global("lblversion", [this](platform::ObjectPtr o) { lblversion = std::dynamic_pointer_cast<platform::Label>(o); });
+    global("subtitle", [this](platform::ObjectPtr o) { subtitle = std::dynamic_pointer_cast<platform::Label>(o); });
+    global("atti_oggetto", [this](platform::ObjectPtr o) { atti_oggetto = std::dynamic_pointer_cast<platform::TextField>(o); });
 }
 
 }  // namespace civora
