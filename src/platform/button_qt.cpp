@@ -1,11 +1,13 @@
 // Button: a tappable text with its own colours, border and shadow; it takes
-// every tap on it and raises `Click` under its prefix.
+// every tap on it and raises `Click` under its prefix. A text too wide for
+// the button inside its border ends with "…".
 
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "fonts_qt.h"
+#include "text_fit_qt.h"
 #include "view_impl_qt.h"
 
 namespace platform {
@@ -57,6 +59,11 @@ struct ButtonImpl : View::Impl {
     void changed() {
         if (widget) widget->update();
     }
+    // The text as drawn in the button's width inside its border.
+    QString shown(bool& cut) const {
+        const double room = widget ? widget->width() - 2 * style.borderWidth : 0;
+        return fitLines(QString::fromStdString(text), toQFont(font), room, cut);
+    }
 
     std::string text;
     std::uint32_t textColor = 0xFF007AFF;
@@ -71,12 +78,19 @@ void ButtonWidget::paintContent(QPainter& painter) {
     if (pressed_) color = owner->pressedTextColor.value_or((color & 0x00FFFFFF) | 0x66000000);
     painter.setPen(toQColor(color));
     painter.setFont(toQFont(owner->font));
-    painter.drawText(rect(), Qt::AlignCenter, QString::fromStdString(owner->text));
+    bool cut = false;
+    painter.drawText(rect(), Qt::AlignCenter, owner->shown(cut));
 }
 
 ButtonImpl& state(const Button& button) { return *static_cast<ButtonImpl*>(button.impl()); }
 
 }  // namespace
+
+bool buttonCut(const Button& button) {
+    bool cut = false;
+    state(button).shown(cut);
+    return cut;
+}
 
 Button::Button(std::unique_ptr<Impl> impl) : View(Kind::Button, std::move(impl)) {}
 

@@ -15,6 +15,7 @@
 #include "page_impl_qt.h"
 #include "runtime.h"
 #include "table_impl_qt.h"
+#include "text_fit_qt.h"
 #include "view_impl_qt.h"
 #include "webview.h"
 #include "window_qt.h"
@@ -51,6 +52,26 @@ List dialogList() {
     return list;
 }
 
+// Whether a view's text is drawn shortened.
+bool textCut(const View& view) {
+    if (auto label = dynamic_cast<const Label*>(&view)) return labelCut(*label);
+    if (auto button = dynamic_cast<const Button*>(&view)) return buttonCut(*button);
+    return false;
+}
+
+// Whether some label of a list view's row is drawn shortened.
+bool rowCut(const ViewPtr& row) {
+    if (textCut(*row)) return true;
+    for (const ViewPtr& view : visibleTree(row))
+        if (textCut(*view)) return true;
+    return false;
+}
+
+// Marks an entry whose text is not drawn whole; the key stays out of the others.
+void putCut(Map& entry, bool cut) {
+    if (cut) entry.put("cut", true);
+}
+
 List rows() {
     List list;
     ListTarget target = topmostList();
@@ -59,13 +80,16 @@ List rows() {
             Map entry;
             entry.put("text", row.view ? rowText(row.view) : std::string());
             entry.put("value", scalar(row.value));
+            putCut(entry, row.view && rowCut(row.view));
             list.add(entry);
         }
     } else if (target.table) {
-        for (const TableRow& row : shownRows(*target.table)) {
+        const std::vector<TableRow>& shown = shownRows(*target.table);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
             Map entry;
-            entry.put("text", row.text.plainText());
-            entry.put("value", scalar(row.tag));
+            entry.put("text", shown[i].text.plainText());
+            entry.put("value", scalar(shown[i].tag));
+            putCut(entry, tableRowCut(*target.table, i));
             list.add(entry);
         }
     }
@@ -95,6 +119,7 @@ List views(const std::vector<PagePtr>& pages) {
             entry.put("height", view->height());
             entry.put("color", static_cast<std::int64_t>(view->color()));
             entry.put("tag", scalar(view->tag()));
+            putCut(entry, textCut(*view));
             list.add(entry);
         }
     }
@@ -118,6 +143,7 @@ Value dump() {
     SideMenuControllerPtr side = drawer();
 
     screen.put("title", page ? page->title() : std::string());
+    screen.put("titleShown", navigation ? navigation->impl()->titleShown() : std::string());
     screen.put("back", navigation && navigation->pages().size() > 1);
     screen.put("leftButtons", barButtons(page ? page->topLeftButtons() : std::vector<BarButton>()));
     screen.put("rightButtons", barButtons(page ? page->topRightButtons() : std::vector<BarButton>()));

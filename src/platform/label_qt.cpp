@@ -1,10 +1,12 @@
-// Label: plain or rich text, drawn centred vertically like a phone's label.
+// Label: plain or rich text, drawn centred vertically like a phone's label;
+// text that does not fit is drawn as whole lines ending with "…".
 
 #include <QPainter>
 
 #include <cmath>
 
 #include "richtext_qt.h"
+#include "text_fit_qt.h"
 #include "view_impl_qt.h"
 
 namespace platform {
@@ -21,13 +23,17 @@ public:
         document_.reset();
         update();
     }
+    // Whether the text is drawn shortened; measured without keeping a
+    // document for a label that has not been drawn.
+    bool cut() const;
 
 protected:
     void paintContent(QPainter& painter) override;
     void resizeEvent(QResizeEvent*) override { document_.reset(); }
 
 private:
-    std::unique_ptr<QTextDocument> document_;
+    std::unique_ptr<QTextDocument> document_;  // as drawn, shortened when cut_
+    bool cut_ = false;
 };
 
 struct LabelImpl : View::Impl {
@@ -58,9 +64,18 @@ struct LabelImpl : View::Impl {
     bool multiline = false;
 };
 
+bool LabelWidget::cut() const {
+    if (!owner) return false;
+    if (document_) return cut_;
+    return fitDocument(*owner->document(width()), width(), height());
+}
+
 void LabelWidget::paintContent(QPainter& painter) {
     if (!owner) return;
-    if (!document_) document_ = owner->document(width());
+    if (!document_) {
+        document_ = owner->document(width());
+        cut_ = fitDocument(*document_, width(), height());
+    }
     double textHeight = document_->size().height();
     double y = textHeight < height() ? (height() - textHeight) / 2 : 0;
     painter.save();
@@ -73,6 +88,11 @@ void LabelWidget::paintContent(QPainter& painter) {
 LabelImpl& state(const Label& label) { return *static_cast<LabelImpl*>(label.impl()); }
 
 }  // namespace
+
+bool labelCut(const Label& label) {
+    const LabelWidget* widget = state(label).labelWidget();
+    return widget && widget->cut();
+}
 
 Label::Label(std::unique_ptr<Impl> impl) : View(Kind::Label, std::move(impl)) {}
 

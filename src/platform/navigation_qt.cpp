@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::uint32_t tint = 0xFF007AFF;
 constexpr int barPadding = 8;
+// The title keeps this far from the buttons' texts and from the bar's edges.
+constexpr double titleGap = 4;
 
 // One button of the navigation bar: a text or a glyph, tapped on release.
 class BarItemWidget : public TapWidget {
@@ -27,7 +29,11 @@ public:
         QFontMetrics metrics(font_);
         setFixedSize(std::max(44, metrics.horizontalAdvance(text_) + 2 * barPadding),
                      static_cast<int>(navigationBarHeight));
+        textWidth_ = QFontMetricsF(font_).horizontalAdvance(text_);
     }
+    // Where the drawn text starts and ends in the bar (the text is centred in the button).
+    double textLeft() const { return x() + (width() - textWidth_) / 2; }
+    double textRight() const { return x() + (width() + textWidth_) / 2; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,6 +48,7 @@ protected:
 private:
     QString text_;
     QFont font_;
+    double textWidth_ = 0;
 };
 
 // The navigation bar: draws its background and the title; holds the bar items.
@@ -49,24 +56,43 @@ class NavigationBar : public QWidget {
 public:
     explicit NavigationBar(QWidget* parent) : QWidget(parent) {}
     QString title;
-    int titleLeft = 0;
-    int titleRight = 0;
+    // The free space between the buttons' texts, less the title's gaps.
+    double titleLeft = 0;
+    double titleRight = 0;
+
+    // Where the title is drawn and what of it, as a phone's bar places it:
+    // centred on the bar when it fits there, else as near the centre as the
+    // free space between the bar's buttons allows, and shortened with "…"
+    // only when even that space is too narrow.
+    struct TitlePlace {
+        QRectF box;
+        QString shown;
+    };
+    TitlePlace titlePlace() const {
+        const QFontMetricsF metrics(titleFont());
+        const double textWidth = metrics.horizontalAdvance(title);
+        const double room = std::max(0.0, titleRight - titleLeft);
+        if (textWidth > room)
+            return {QRectF(titleLeft, 0, room, height()), metrics.elidedText(title, Qt::ElideRight, room)};
+        // The centre in whole pixels, where the bar has always put it.
+        const double centre = width() / 2;
+        const double left = std::clamp(centre - textWidth / 2, titleLeft, titleRight - textWidth);
+        return {QRectF(left, 0, textWidth, height()), title};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xF7, 0xF7, 0xF7));
         painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xB2, 0xB2, 0xB2));
-        QFont font = toQFont(Font::bold(17));
-        painter.setFont(font);
+        painter.setFont(titleFont());
         painter.setPen(Qt::black);
-        // Centred on the bar when there is room, else between the buttons.
-        int room = std::min(width() / 2 - titleLeft, titleRight - width() / 2) * 2;
-        QRect box = room > 40 ? QRect(width() / 2 - room / 2, 0, room, height())
-                              : QRect(titleLeft, 0, std::max(0, titleRight - titleLeft), height());
-        QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, box.width());
-        painter.drawText(box, Qt::AlignCenter, shown);
+        const TitlePlace place = titlePlace();
+        painter.drawText(place.box, Qt::AlignCenter | Qt::TextDontClip, place.shown);
     }
+
+private:
+    static QFont titleFont() { return toQFont(Font::bold(17)); }
 };
 
 QString glyph(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
@@ -168,29 +194,34 @@ void NavigationController::Impl::refreshBar() {
     };
 
     int x = 0;
+    double textsEnd = 0;
     if (stack.size() > 1) {
-        QWidget* item = make(BarButton{}, true, true);
+        BarItemWidget* item = make(BarButton{}, true, true);
         item->move(x, 0);
         x += item->width();
+        textsEnd = item->textRight();
     }
     if (top) {
         for (const BarButton& button : top->topLeftButtons()) {
-            QWidget* item = make(button, false, true);
+            BarItemWidget* item = make(button, false, true);
             item->move(x, 0);
             x += item->width();
+            textsEnd = item->textRight();
         }
     }
     int right = static_cast<int>(width);
+    double textsStart = width;
     if (top) {
         // The first right-hand button stands at the right edge.
         for (const BarButton& button : top->topRightButtons()) {
-            QWidget* item = make(button, false, false);
+            BarItemWidget* item = make(button, false, false);
             right -= item->width();
             item->move(right, 0);
+            textsStart = item->textLeft();
         }
     }
-    bar->titleLeft = x + barPadding;
-    bar->titleRight = right - barPadding;
+    bar->titleLeft = textsEnd + titleGap;
+    bar->titleRight = textsStart - titleGap;
     bar->update();
 }
 
@@ -202,6 +233,10 @@ void NavigationController::Impl::pop() {
     top->impl()->shownBy = nullptr;
     if (QWidget* root = top->rootPanel()->impl()->widget) root->setParent(limbo());
     layout(true);
+}
+
+std::string NavigationController::Impl::titleShown() const {
+    return widget ? widget->bar->titlePlace().shown.toStdString() : std::string();
 }
 
 std::vector<BarItem> NavigationController::Impl::barItems() const {

@@ -56,6 +56,8 @@ struct NavigationController::Impl : ControllerView {
     // Places the bar and the top page, and raises the top page's `Resize` when `becameTop`.
     void layout(bool becameTop);
     void refreshBar();
+    // The title as the bar draws it, "…" included where it is shortened.
+    std::string titleShown() const;
     std::vector<BarItem> barItems() const;
     void tapBarButton(const BarButton& button);
     void pop();  // as the back button does

@@ -1,5 +1,6 @@
 // TableView: a plain list of single-line rows of rich text. A tap selects a
-// row and raises `SelectedChanged` (section 0, row index) at once.
+// row and raises `SelectedChanged` (section 0, row index) at once. A row's
+// text too wide for it ends with "…".
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "richtext_qt.h"
 #include "table_impl_qt.h"
+#include "text_fit_qt.h"
 
 namespace platform {
 
@@ -49,6 +51,12 @@ struct TableImpl : View::Impl {
         int row = static_cast<int>(content / rowHeight);
         return row < static_cast<int>(shown.size()) ? row : -1;
     }
+    // A row's text as drawn, shortened to the row's width; `cut` tells whether it was.
+    std::unique_ptr<QTextDocument> rowDocument(std::size_t row, double rowWidth, bool& cut) const {
+        auto document = makeDocument(shown[row].text, TextDefaults{font, textColor, Align::Left}, -1, false);
+        cut = fitDocument(*document, rowWidth - 2 * textInset, rowHeight);
+        return document;
+    }
     void scrollBy(double dy) {
         double maxOffset = std::max(0.0, shown.size() * rowHeight - height);
         offset = std::clamp(offset + dy, 0.0, maxOffset);
@@ -71,8 +79,8 @@ void TableWidget::paintContent(QPainter& painter) {
         if (y > height()) break;
         QRectF box(0, y, width(), rowHeight);
         if (row == owner->selected) painter.fillRect(box, QColor(0xD9, 0xD9, 0xD9));
-        auto document = makeDocument(owner->shown[row].text, TextDefaults{owner->font, owner->textColor, Align::Left},
-                                     -1, false);
+        bool cut = false;
+        auto document = owner->rowDocument(static_cast<std::size_t>(row), width(), cut);
         painter.save();
         painter.setClipRect(box.adjusted(textInset, 0, -textInset, 0));
         painter.translate(textInset, y + (rowHeight - document->size().height()) / 2);
@@ -145,6 +153,14 @@ void TableView::setTextColor(std::uint32_t argb) {
 }
 
 const std::vector<TableRow>& shownRows(const TableView& view) { return state(view).shown; }
+
+bool tableRowCut(const TableView& table, std::size_t row) {
+    const TableImpl& s = state(table);
+    if (row >= s.shown.size() || !s.widget) return false;
+    bool cut = false;
+    s.rowDocument(row, s.widget->width(), cut);
+    return cut;
+}
 
 TableRowPlace rowPlace(TableView& view, int row) {
     TableImpl& s = state(view);

@@ -1,0 +1,30 @@
+#pragma once
+// Private to the runtime: text that does not fit its box is drawn as a phone
+// draws it, never as a partial line: the whole lines that fit, the last of
+// them ending with "…" when text is left out, and a line too wide for the
+// box (a single-line text) ending with "…" too. Text that fits is untouched.
+
+#include <QFont>
+#include <QString>
+#include <QTextDocument>
+
+#include <cstddef>
+
+#include "view.h"
+
+namespace platform {
+
+// Shortens `document`, laid out at its text width, so that it shows only
+// whole lines within `width` by `height`; true when something was left out.
+bool fitDocument(QTextDocument& document, double width, double height);
+
+// `text` shortened with "…" where a line is wider than `width` in `font`;
+// `cut` tells whether it was.
+QString fitLines(const QString& text, const QFont& font, double width, bool& cut);
+
+// Whether the view's text is drawn shortened at its current size.
+bool labelCut(const Label& label);
+bool buttonCut(const Button& button);
+bool tableRowCut(const TableView& table, std::size_t row);
+
+}  // namespace platform
