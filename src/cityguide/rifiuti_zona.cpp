@@ -140,7 +140,7 @@ void Rifiuti::buildZone(const std::string& zona, const platform::Map& zone, doub
     panel->addView(lblzona, 10, 10, svw->width() - 20, 50);
     int y = 60;
 
-    // The note keeps its own lines: sized to its text before it gets its width.
+    // The note is measured at the width it is shown at, so that every wrapped line has its room.
     lblnote = platform::Label::create();
     lblnote->setFont(platform::Font::system(14));
     lblnote->setTextColor(kBlack);
@@ -154,8 +154,8 @@ void Rifiuti::buildZone(const std::string& zona, const platform::Map& zone, doub
     note.append("\n");
     note.append(dati.get("NOTE").toText());
     lblnote->setRichText(note.result());
-    lblnote->sizeToFit();
     lblnote->setWidth(width - 20);
+    lblnote->sizeToFit();
     const double fitted = lblnote->height();
     panel->addView(lblnote, 10, y + 10, width - 20, fitted + 20);
     y = static_cast<int>(y + 10 + fitted + 20 + 10);
