@@ -128,7 +128,8 @@ std::string Searchview::additemstolist(const platform::List& items, const std::s
         const auto item = value.as<itemsv>();
         if (!item) continue;
         const Match match = findIgnoringCase(item->Text, typed);
-        if (text.size() > static_cast<std::size_t>(max_limit) && !match.found) continue;
+        // The limit counts characters (code points, one for each in `typed`), not bytes.
+        if (typed.size() > static_cast<std::size_t>(max_limit) && !match.found) continue;
         // A short text that does not occur still lists the item, uncoloured.
         rows_.push_back({!text.empty() && match.found ? colouredRow(match) : plainRow(item->Text), {}});
     }

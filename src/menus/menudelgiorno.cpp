@@ -107,7 +107,11 @@ std::string Menudelgiorno::fb_elabora(const std::string& text) {
         }
     }
     try {
-        if (page.contains("picture")) DownloadImage(page.get("picture")["data"]["url"].toText(), logo);
+        if (page.contains("picture")) {
+            const platform::Value picture = page.get("picture");
+            if (!picture.isMap()) throw platform::Error("The page's picture is not an object");
+            DownloadImage(picture["data"]["url"].toText(), logo);
+        }
     } catch (const std::exception& e) {
         logSafely(e.what());
     }
