@@ -10,7 +10,7 @@
 
 namespace platform::driver {
 
-// The screen as one JSON-ready value with the keys: title, back, leftButtons,
+// The screen as one JSON-ready value with the keys: title, titleShown, back, leftButtons,
 // rightButtons, drawerOpen, indicator, toasts, dialogs, list, views, web,
 // markers, camera, openedUrls, notifications, banner, log, timeout (see tools/drive).
 Value dump();

@@ -223,6 +223,34 @@ TEST_F(CityGuide, ACalendarTapShowsTheWeeklyTimetableUntilChiudi) {
     EXPECT_EQ(app->rows().size(), 4u);
 }
 
+TEST_F(CityGuide, AValueOfTwoLinesShowsWholeAboveItsNoteAndALongerOneEndsWithAnEllipsis) {
+    testsupport::AppOptions options;
+    options.now = "2024-05-18T10:00";  // a Saturday: the calendar line names Monday and both its periods
+    start(options);
+    openEntity("lunghi.json", 0);
+    const platform::Value screen = app->dump();
+    EXPECT_EQ(screen["titleShown"].toText(), "Banca di Credito Cooperativo");
+    const platform::List rows = screen["list"].asList();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string address =
+        "Piazza della Libertà 9, ingresso dal cortile interno del palazzo municipale, scala B, secondo piano, Orvenzo";
+    EXPECT_EQ(rows.get(0)["text"].toText(), item(glyphAddress, "Indirizzo", address, "Sede")) << "kept whole";
+    EXPECT_TRUE(rows.get(0)["cut"].toBool());
+    EXPECT_EQ(rows.get(1)["text"].toText(), item(glyphCalendar, "Sportello", "Lunedì  08:30 - 13:00    14:30 - 16:00",
+                                                 "Bancomat sempre disponibile"));
+    EXPECT_FALSE(rows.get(1)["cut"].toBool());
+
+    // The value line ends above the note, and both inside the item.
+    const auto value = itemLabel(1, "item_value");
+    const auto note = itemLabel(1, "item_note");
+    EXPECT_LE(value->top() + value->height(), note->top() + 0.5);
+    EXPECT_LE(note->top() + note->height(), 80);
+
+    // A tap still shows the whole timetable.
+    ASSERT_TRUE(app->tapRow(1));
+    EXPECT_EQ(dialogTexts("text"), (std::vector<std::string>{"Lunedì\n08:30 - 13:00\n14:30 - 16:00\nMartedì\n08:30 - 13:00\n"}));
+}
+
 // The calendar lines of one entity's calendars, and whether each value line took the note's room.
 class CalendarLines : public CityGuideScreen {
 protected:
@@ -232,9 +260,11 @@ protected:
         start(options);
         openEntity("calendari.json", 0);
         ASSERT_EQ(app->rows().size(), lines.size());
+        const platform::Value screen = app->dump();
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             EXPECT_EQ(itemLabel(i, "item_value")->text(), lines[static_cast<std::size_t>(i)]) << i;
             EXPECT_EQ(itemLabel(i, "item_image")->text(), glyphCalendar) << i;
+            EXPECT_FALSE(screen["list"].asList().get(static_cast<std::size_t>(i))["cut"].toBool()) << i;
         }
         EXPECT_EQ(itemLabel(4, "item_value")->height(), 60) << "a calendar without a note";
         EXPECT_NE(itemLabel(0, "item_value")->height(), 60);

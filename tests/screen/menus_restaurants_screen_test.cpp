@@ -234,6 +234,19 @@ TEST_F(Restaurants, AFailedOrMalformedAnswerHidesTheIndicatorAndNeverLogsTheToke
     EXPECT_FALSE(logMentions("TestGraphToken"));
 }
 
+TEST_F(Restaurants, APictureThatIsNotAnObjectIsLoggedAndNothingIsDownloaded) {
+    server.on(osteriaPath, json(R"({"name": "Osteria", "picture": "https://esempio.invalid/logo.png"})"));
+    start();
+    ASSERT_TRUE(app->openMenu("Menu del Giorno"));
+    const auto logged = app->log().size();
+    ASSERT_TRUE(app->tapRow(1));
+    const auto log = app->log();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(logged), log.end()),
+              std::vector<std::string>{"The page's picture is not an object"})
+        << "logged, and no download asked for";
+    EXPECT_EQ(postLabels().at(0)["text"].toText(), "MENU ANCORA NON PRESENTE");
+}
+
 TEST_F(Restaurants, ARestaurantThatIsNotOnTheSocialNetworkOpensWithoutARequest) {
     start();
     openPage(2);

@@ -142,6 +142,24 @@ TEST_F(SearchBox, TypedTextFiltersIgnoringCaseInListOrderWithTheFirstOccurrenceR
     }
 }
 
+TEST_F(SearchBox, AdditemstolistFiltersOnlyTextsLongerThanFourCharacters) {
+    start();
+    const struct {
+        std::string text;
+        std::size_t rows;
+    } cases[] = {
+        {"àèì", kStreets.size()},  // three characters (six bytes): no filter, no match
+        {"àèìòù", 0},              // five characters: filtered
+        {"roman", 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(app->type("x"));  // shows the list and empties it
+        ASSERT_TRUE(app->clear());
+        host->sv->additemstolist(host->items, c.text);
+        EXPECT_EQ(shown().size(), c.rows) << c.text;
+    }
+}
+
 TEST_F(SearchBox, ClearingTheFieldEmptiesTheListWithoutHidingIt) {
     start();
     ASSERT_TRUE(app->type("ro"));

@@ -59,6 +59,24 @@ TEST_F(WasteScreen, APickedStreetStoresItsOwnZoneAsTheFileGivesItAndShowsItsPage
     }
 }
 
+TEST_F(WasteScreen, AStreetTooWideForItsRowEndsWithAnEllipsisAndKeepsItsWholeText) {
+    const std::string wide = "Via del Lungo Canale della Bonifica Bergamasca Occidentale";
+    streets = json(R"([{"NOME": "Via Roma", "ZONA": "1"}, {"NOME": ")" + wide + R"(", "ZONA": "2"}])");
+    start();
+    ASSERT_TRUE(app->openMenu("Raccolta rifiuti")) << app->lastError();
+    ASSERT_TRUE(app->type("via")) << app->lastError();
+    const platform::List rows = app->dump()["list"].asList();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.get(0)["text"].toText(), "Via Roma");
+    EXPECT_FALSE(rows.get(0)["cut"].toBool());
+    EXPECT_EQ(rows.get(1)["text"].toText(), wide);
+    EXPECT_TRUE(rows.get(1)["cut"].toBool());
+
+    // Tapped, it is picked like any other street.
+    ASSERT_TRUE(app->tapRow(1)) << app->lastError();
+    EXPECT_EQ(storedZone(), Value("2"));
+}
+
 TEST_F(WasteScreen, AStoredZoneIsShownAtOnceByANewProcessOnTheSameDocuments) {
     start();
     pick("garibaldi", 0);

@@ -104,6 +104,24 @@ TEST_F(ZonePage, ANoteOfTwoLinesMovesEverythingBelowItDown) {
     EXPECT_EQ(frames("button", "CARTA")[0][1], twoLines + 70);
 }
 
+TEST_F(ZonePage, ANoteWiderThanThePageWrapsAtItsWidthAndItsLabelHoldsEveryLine) {
+    std::string text = fixture("config.json");
+    const std::string note = "Esporre i contenitori dopo le ore 20 del giorno precedente.";
+    const std::string longNote = "Esporre i contenitori e i sacchi dopo le ore 20 del giorno precedente la raccolta, "
+                                 "davanti alla propria abitazione e senza ingombrare il marciapiede, e ritirarli entro "
+                                 "le ore 12 del giorno stesso.";
+    text.replace(text.find(note), note.size(), longNote);
+    config = json(text);
+    ASSERT_NO_FATAL_FAILURE(open(Value("1")));
+    const auto noteLabel = app->views("label")[1];
+    ASSERT_EQ(noteLabel["text"].toText(), "ORARIO DI ESPOSIZIONE\n" + longNote);
+    EXPECT_FALSE(noteLabel["cut"].toBool()) << "every wrapped line is drawn whole";
+    // The heading and the note's three wrapped lines at the least, in 12 and 14 points.
+    EXPECT_GT(noteLabel["height"].toNumber() - 20, 12 + 3 * 14);
+    ASSERT_FALSE(frames("label", "Giorno di ritiro").empty());
+    EXPECT_GE(frames("label", "Giorno di ritiro")[0][1], noteLabel["top"].toNumber() + noteLabel["height"].toNumber());
+}
+
 TEST_F(ZonePage, TheZoneColourSkipsTheFirstCharacterAndABadOneIsLoggedWithThePageStillBuilt) {
     const struct {
         std::string colour;
