@@ -24,6 +24,7 @@ struct Line {
     int end = 0;
     double bottom = 0;
     bool tooWide = false;
+    bool blank = false;  // nothing to draw: empty, or spaces only
 };
 
 std::vector<Line> linesOf(QTextDocument& document, double width) {
@@ -32,12 +33,14 @@ std::vector<Line> linesOf(QTextDocument& document, double width) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextLayout* layout = block.layout();
         if (!layout) continue;
+        const QString text = block.text();
         for (int i = 0; i < layout->lineCount(); ++i) {
             QTextLine line = layout->lineAt(i);
             lines.push_back({block.position() + line.textStart(),
                              block.position() + line.textStart() + line.textLength(),
                              layout->position().y() + line.y() + line.height(),
-                             line.naturalTextWidth() > width + slack});
+                             line.naturalTextWidth() > width + slack,
+                             text.mid(line.textStart(), line.textLength()).trimmed().isEmpty()});
         }
     }
     return lines;
@@ -90,7 +93,9 @@ bool fitDocument(QTextDocument& document, double width, double height) {
     // The first line is shown even in a box too low for it, as a phone shows it.
     std::size_t shown = 1;
     while (shown < lines.size() && lines[shown].bottom <= height + slack) ++shown;
-    const bool hidden = shown < lines.size();
+    // Blank lines past the box leave nothing out: the text is drawn as it is.
+    bool hidden = false;
+    for (std::size_t i = shown; i < lines.size(); ++i) hidden = hidden || !lines[i].blank;
     bool tooWide = false;
     for (std::size_t i = 0; i < shown; ++i) tooWide = tooWide || lines[i].tooWide;
     if (!hidden && !tooWide) return false;

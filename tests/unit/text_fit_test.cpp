@@ -89,6 +89,8 @@ TEST(TextFit, WholeLinesThatFitAndAnEllipsisWhereTextIsLeftOut) {
          "Prima\nSeconda\nTerza", false, 3},
         {"three lines in the height of two and a half", "Prima\nSeconda\nTerza", false, 300, 2.5 * line,
          "Prima\nSeconda\u2026", true, 2},
+        {"blank lines past the box leave nothing out", "Prima\nSeconda\n \n", false, 300, 2 * line,
+         "Prima\nSeconda\n \n", false, 4},
         {"a box lower than one line still shows the first", "Prima\nSeconda", false, 300, line / 2, "Prima\u2026",
          true, 1},
         {"a single line too wide", "Via del Lungo Canale della Bonifica", false, narrow, line,
