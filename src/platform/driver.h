@@ -25,6 +25,10 @@ void stopWatchingFrames(int id);
 // no animation running, no web view in sight still loading or not yet painted,
 // no paint of the window held for the next frame.
 bool isIdle();
+// As idle, except that downloads may still be awaited, with the indicators
+// they hold up: the screen has come to rest while an answer is on its way
+// (or held back by a test).
+bool isSettled();
 // Runs the loop until idle; false after timeoutMs.
 bool waitIdle(int timeoutMs);
 // Whether the web engine is up: it comes up once per process, after the first

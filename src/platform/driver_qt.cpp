@@ -243,9 +243,11 @@ QLineEdit* targetField(TextFieldPtr& field) {
 
 }  // namespace
 
-bool isIdle() {
-    return HttpJob::inFlight() == 0 && pendingCalls() == 0 && !anyIndicatorShown() && runningAnimations() == 0 &&
-           !anyWebViewSettling() && !(windowExists() && phoneWindow()->framePending());
+bool isIdle() { return HttpJob::inFlight() == 0 && !anyIndicatorShown() && isSettled(); }
+
+bool isSettled() {
+    return pendingCalls() == 0 && runningAnimations() == 0 && !anyWebViewSettling() &&
+           !(windowExists() && phoneWindow()->framePending());
 }
 
 std::int64_t framesPainted() { return windowExists() ? phoneWindow()->framesPainted() : 0; }

@@ -246,32 +246,39 @@ TEST_F(ActsRegister, TheSearchButtonLeavesWithTheActsPage) {
 // settle: the acts load before it goes on meanwhile.
 bool until(const std::function<bool()>& done) { return platform::Runtime::runUntil(done, 20000); }
 
+// The acts page opens with its answer held by the test server; a search
+// starts while the test decides when that first answer arrives.
 class OverlappingActsLoads : public ActsRegister {
 protected:
-    // The acts page's search button can be tapped: the drawer has closed.
-    bool searchButtonReady() const {
-        return rightButtonTags() == std::vector<std::string>{"SEARCH_ATTI"} && !app->dump()["drawerOpen"].toBool();
-    }
-    // Opens the acts page and, once `ready` holds, searches "a b", all without
-    // letting the first load finish.
-    void openThenSearchWhen(const std::function<bool()>& ready) {
+    // Opens the acts page, its answer held, and waits for the drawer to close.
+    void openWithTheAnswerHeld() {
+        server.holdNext(actsPath);
         start();
         ASSERT_TRUE(platform::driver::openMenu("Storico Atti Orvenzo")) << platform::driver::lastError();
-        ASSERT_TRUE(until([&] { return searchButtonReady() && ready(); }));
-        app->wait(500);  // the drawer's closing slide
+        ASSERT_TRUE(until([&] { return server.holding(actsPath); }));
+        ASSERT_TRUE(app->waitSettled());
+    }
+    // Opens the search dialog and types "a b".
+    void typeSearch() {
         ASSERT_TRUE(platform::driver::tapTag("SEARCH_ATTI")) << platform::driver::lastError();
         ASSERT_TRUE(until([&] { return app->dialogs().size() == 1 && platform::driver::typeText("a b"); }))
             << platform::driver::lastError();
+    }
+    // Taps "Cerca", noting how many rows the list held then.
+    void tapSearch() {
         rowsWhenSearched = app->rows().size();
         ASSERT_TRUE(platform::driver::tapDialogButton("Cerca")) << platform::driver::lastError();
-        ASSERT_TRUE(app->waitIdle(60000));
     }
     std::size_t rowsWhenSearched = 0;
 };
 
 TEST_F(OverlappingActsLoads, AnOlderAnswerArrivingAfterTheSearchAddsNoRows) {
-    allActs = json(fixture("acts_all.json"), 1500);
-    openThenSearchWhen([] { return true; });
+    ASSERT_NO_FATAL_FAILURE(openWithTheAnswerHeld());
+    ASSERT_NO_FATAL_FAILURE(typeSearch());
+    ASSERT_NO_FATAL_FAILURE(tapSearch());
+    ASSERT_TRUE(until([&] { return app->rows() == std::vector<std::string>{act6001Row}; }));
+    server.release(actsPath);
+    ASSERT_TRUE(app->waitIdle());
     EXPECT_EQ(rowsWhenSearched, 0u);
     EXPECT_EQ(actsTargets(), (std::vector<std::string>{allTarget, searchTarget}));
     EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
@@ -279,14 +286,19 @@ TEST_F(OverlappingActsLoads, AnOlderAnswerArrivingAfterTheSearchAddsNoRows) {
 
 TEST_F(OverlappingActsLoads, AnOlderLoadStillAddingRowsStopsWhenTheSearchStarts) {
     // A first answer long enough that its rows are still being added when the
-    // search starts, however quick a warmed-up process adds them.
+    // search starts: the search is tapped as soon as the first row shows.
     constexpr int acts = 20000;
     std::string many = "[";
     for (int i = 0; i < acts; ++i)
         many += std::string(i ? "," : "") + R"({"ID": )" + std::to_string(i) + R"(, "OGGETTO": "Atto )" +
                 std::to_string(i) + "\"}";
     allActs = json(many + "]");
-    openThenSearchWhen([this] { return !app->rows().empty(); });
+    ASSERT_NO_FATAL_FAILURE(openWithTheAnswerHeld());
+    ASSERT_NO_FATAL_FAILURE(typeSearch());
+    server.release(actsPath);
+    ASSERT_TRUE(until([&] { return !app->rows().empty(); }));
+    ASSERT_NO_FATAL_FAILURE(tapSearch());
+    ASSERT_TRUE(app->waitIdle(60000));
     EXPECT_GT(rowsWhenSearched, 0u);
     EXPECT_LT(rowsWhenSearched, static_cast<std::size_t>(acts)) << "the first load ended before the search started";
     EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/driver.h"
 #include "platform/hud.h"
 #include "platform/runtime.h"
@@ -62,6 +64,7 @@ TEST(HudScreen, ToastsLetTouchesThroughAndExpireAfterTheirDuration) {
     auto below = platform::Button::create(app.get(), "btn");
     below->setText("Sotto");
     app->home->rootPanel()->addView(below, 0, 520, 375, 30);
+    const auto shown = std::chrono::steady_clock::now();
     app->hud->toast("Connessione non presente");
     app->hud->toast("Nessun evento trovato", true);
     EXPECT_EQ(onScreen(), (std::vector<std::string>{"Connessione non presente", "Nessun evento trovato"}));
@@ -70,10 +73,16 @@ TEST(HudScreen, ToastsLetTouchesThroughAndExpireAfterTheirDuration) {
     ASSERT_TRUE(driver::waitIdle(5000));
     EXPECT_EQ(app->eventsNamed("btn_click").size(), 1u);
 
-    platform::Runtime::processEvents(1700);
-    EXPECT_EQ(onScreen(), std::vector<std::string>{"Nessun evento trovato"});
-    platform::Runtime::processEvents(1500);
-    EXPECT_TRUE(onScreen().empty());
+    // However busy the machine, a toast never goes early (the loop's timers
+    // may fire up to 5% before their time); the waits' bounds allow for a slow machine.
+    const auto shownFor = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown).count();
+    };
+    ASSERT_TRUE(platform::Runtime::runUntil([] { return onScreen().size() < 2; }, 20000));
+    EXPECT_EQ(onScreen(), std::vector<std::string>{"Nessun evento trovato"}) << "the short toast goes first";
+    EXPECT_GE(shownFor(), 1425);
+    ASSERT_TRUE(platform::Runtime::runUntil([] { return onScreen().empty(); }, 20000));
+    EXPECT_GE(shownFor(), 2850);
 
     // The record keeps every toast shown, for the inspector.
     Value toasts = driver::dump()["toasts"];

@@ -209,15 +209,9 @@ TEST(LayoutsScreen, AnAnchoredViewMovedIntoAnotherPanelFollowsThatPanelsResizes)
 
 namespace {
 
-// The auto-scale of the layouts' scripts, worked out independently: rate 0.3,
-// 163 dip per inch, a 320 x 480 variant whose diagonal counts 0.3 inch less.
-double expectedFactor(double width, double height) {
-    double device = std::hypot(width, height) / 163;
-    double variant = std::hypot(320, 480) / 163 - 0.3;
-    return (1 + 0.3 * (device / 3.7 - 1)) / (1 + 0.3 * (variant / 3.7 - 1));
-}
-
-void checkAutoScale(int width, int height) {
+// Checks lay_item's views at the auto-scale factor the layouts' scripts give
+// this window (rate 0.3, 163 dip per inch, against the 320 x 480 variant).
+void checkAutoScale(int width, int height, double factor) {
     auto app = sample::launchSample(width, height);
     Binder binder({"item_image", "pcontent"});
     auto item = platform::Panel::create();
@@ -225,10 +219,9 @@ void checkAutoScale(int width, int height) {
     item->loadLayout("lay_item", binder);
     auto image = std::dynamic_pointer_cast<platform::Label>(binder.bound["item_image"]);
     ASSERT_TRUE(image);
-    double factor = expectedFactor(width, height);
-    EXPECT_NEAR(image->width(), 40 * factor, 1e-6);
-    EXPECT_NEAR(image->left(), 5 * factor, 1e-6);
-    EXPECT_NEAR(image->font().size, 24 * factor, 1e-6);
+    EXPECT_NEAR(image->width() / 40, factor, 0.0001);
+    EXPECT_NEAR(image->left() / 5, factor, 0.0001);
+    EXPECT_NEAR(image->font().size / 24, factor, 0.0001);
     // Larger than designed, but by less than the ratio of the diagonals.
     double diagonals = std::hypot(width, height) / std::hypot(320, 480);
     EXPECT_GT(image->width(), 40);
@@ -246,9 +239,9 @@ void checkAutoScale(int width, int height) {
 
 }  // namespace
 
-TEST(LayoutsScreen, AutoScaleGrowsViewsLessThanTheDiagonalsOnTheDefaultPhone) { checkAutoScale(375, 667); }
+TEST(LayoutsScreen, AutoScaleGrowsViewsLessThanTheDiagonalsOnTheDefaultPhone) { checkAutoScale(375, 667, 1.1226); }
 
-TEST(LayoutsScreen, AutoScaleGrowsViewsLessThanTheDiagonalsOnALargerPhone) { checkAutoScale(414, 896); }
+TEST(LayoutsScreen, AutoScaleGrowsViewsLessThanTheDiagonalsOnALongerPhone) { checkAutoScale(375, 1000, 1.2790); }
 
 TEST(LayoutsScreen, AMissingLayoutOrViewClassIsAnErrorThatNamesIt) {
     auto app = sample::launchSample();

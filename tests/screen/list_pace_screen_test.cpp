@@ -1,7 +1,10 @@
 // A long news answer fills the content list at the display's pace: the
-// window paints far fewer times than rows are added, and the first rows are
-// painted while the fill still runs.
+// window paints at most once per display frame however many rows each frame
+// adds, and the first rows are painted while the fill still runs.
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,38 +28,53 @@ std::string longNewsAnswer() {
     return body + "]}}";
 }
 
-// The rows the content list held at each frame the window painted while the news menu opened.
+// A frame the window painted: when its paint had ended, and the rows the
+// content list held then.
+struct Frame {
+    std::chrono::steady_clock::time_point end;
+    int rows;
+};
+
+// The frames the window painted while the news menu opened.
 class ListPace : public NewsScreen {
 protected:
-    std::vector<int> rowsAtEachFrame() {
+    std::vector<Frame> framesWhileOpening() {
         server.on(newsPath, json(longNewsAnswer()));
         start();
-        std::vector<int> rows;
+        std::vector<Frame> frames;
         const civora::customlistviewPtr earlier = civora::Main::instance()->clv;
         const int watch = platform::driver::watchFrames([&] {
             const auto& list = civora::Main::instance()->clv;
-            rows.push_back(list && list != earlier ? list->getsize() : 0);
+            frames.push_back({std::chrono::steady_clock::now(), list && list != earlier ? list->getsize() : 0});
         });
         const bool opened = app->openMenu("Comune di Orvenzo");
         platform::driver::stopWatchingFrames(watch);
         EXPECT_TRUE(opened) << app->lastError();
         EXPECT_EQ(app->rows().size(), static_cast<std::size_t>(itemCount));
-        return rows;
+        return frames;
     }
+    static bool filling(const Frame& frame) { return frame.rows > 0 && frame.rows < itemCount; }
 };
 
-TEST_F(ListPace, TheWindowPaintsFarFewerTimesThanRowsAreAdded) {
-    const std::vector<int> rows = rowsAtEachFrame();
-    int framesWhileFilling = 0;
-    for (int n : rows) framesWhileFilling += n > 0 && n < itemCount;
-    // One paint per added row would be 500; at 60 frames a second this allows a fill of 1.6 s.
-    EXPECT_LT(framesWhileFilling, itemCount / 5);
+TEST_F(ListPace, TheWindowPaintsAtMostOncePerFrameWhileTheListFills) {
+    const std::vector<Frame> frames = framesWhileOpening();
+    const auto first = std::find_if(frames.begin(), frames.end(), filling);
+    const auto last = std::find_if(frames.rbegin(), frames.rend(), filling);
+    ASSERT_NE(first, frames.end()) << "no frame showed the list while it filled";
+    ASSERT_NE(first, frames.begin()) << "no frame before the fill";
+    // Each paint begins a display frame (1/60 s) or more after the one before
+    // it began, and the fill's first paint began after the frame before it had
+    // ended: n paints span n - 1 frames or more from that end. A slow machine
+    // only paints fewer.
+    const double spanMs = std::chrono::duration<double, std::milli>(last->end - std::prev(first)->end).count();
+    const auto paints = std::count_if(frames.begin(), frames.end(), filling);
+    EXPECT_LE(paints - 1, spanMs / (1000.0 / 60) + 0.01) << paints << " paints in " << spanMs << " ms";
 }
 
 TEST_F(ListPace, TheFirstRowsArePaintedBeforeTheFillEnds) {
-    const std::vector<int> rows = rowsAtEachFrame();
-    const auto partial = std::find_if(rows.begin(), rows.end(), [](int n) { return n > 0 && n < itemCount; });
-    ASSERT_NE(partial, rows.end()) << "no frame showed the list before its last row";
+    const std::vector<Frame> frames = framesWhileOpening();
+    ASSERT_NE(std::find_if(frames.begin(), frames.end(), filling), frames.end())
+        << "no frame showed the list before its last row";
 }
 
 }  // namespace
@@ -64,7 +82,7 @@ TEST_F(ListPace, TheFirstRowsArePaintedBeforeTheFillEnds) {
 namespace {
 
 TEST_F(ListPace, RowsFarDownTheListAreDrawnWhenScrolledTo) {
-    rowsAtEachFrame();
+    framesWhileOpening();
     const civora::customlistviewPtr list = civora::Main::instance()->clv;
     ASSERT_EQ(list->getsize(), itemCount);
     // The list fills the window under the 44 high bar.

@@ -8,9 +8,7 @@
 
 #include "cityguide/modmaps.h"
 #include "maps_fixtures.h"
-#include "platform/driver.h"
 #include "platform/mapview.h"
-#include "platform/runtime.h"
 
 namespace {
 
@@ -36,19 +34,6 @@ TEST_F(MapsList, OneRowPerDefinitionInFileOrder) {
                                                      "Scuole e parchi", "Campo assente", "Tutti"}));
     EXPECT_FALSE(app->indicatorShown());
     EXPECT_TRUE(toasts().empty());
-}
-
-TEST_F(MapsList, TheIndicatorComesUpBeforeThePageIsClearedAndStaysWhileTheFileLoads) {
-    server.on(mapsFilePath, json(fixture("mappe.json", origin(server)), 800));
-    start();
-    ASSERT_TRUE(platform::driver::openMenu("Mappe")) << platform::driver::lastError();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !server.requestsFor(mapsFilePath).empty(); }, 20000));
-    EXPECT_EQ(app->title(), "Menu Mappe");
-    EXPECT_TRUE(app->indicatorShown());
-    EXPECT_EQ(app->indicatorText(), "Caricamento dati...");
-    ASSERT_TRUE(app->waitIdle());
-    EXPECT_FALSE(app->indicatorShown());
-    EXPECT_EQ(app->rows().size(), 8u);
 }
 
 TEST_F(MapsList, EmptyFailedAndMalformedFiles) {
@@ -320,20 +305,6 @@ TEST_F(MapData, DataThatIsNotAnArrayOfRecordsPlacesWhatItCan) {
         EXPECT_TRUE(toasts().empty()) << c.body;
         ASSERT_TRUE(app->back());
     }
-}
-
-TEST_F(MapData, TheIndicatorShowsWhileTheDataLoads) {
-    serveDefinition(origin(server) + "/dati/lenti.json");
-    server.on("/dati/lenti.json", json(record, 800));
-    start();
-    ASSERT_TRUE(app->openMenu("Mappe"));
-    ASSERT_TRUE(platform::driver::tapRow(0)) << platform::driver::lastError();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !server.requestsFor("/dati/lenti.json").empty(); }, 20000));
-    EXPECT_TRUE(app->indicatorShown());
-    EXPECT_EQ(app->indicatorText(), "Scaricamento dati in corso ...");
-    ASSERT_TRUE(app->waitIdle());
-    EXPECT_FALSE(app->indicatorShown());
-    EXPECT_EQ(markerTitles(), std::vector<std::string>{"Fontana"});
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include "menus/menudelgiorno.h"
 #include "menus_fixtures.h"
 #include "platform/dates.h"
-#include "platform/driver.h"
-#include "platform/runtime.h"
 #include "shell/main.h"
 
 namespace {
@@ -254,18 +252,6 @@ TEST_F(Restaurants, ARestaurantThatIsNotOnTheSocialNetworkOpensWithoutARequest) 
     EXPECT_TRUE(server.requestsFor("/graph/v2.9/bar.sport").empty());
     EXPECT_TRUE(postLabels().empty());
     EXPECT_TRUE(toasts().empty());
-    EXPECT_FALSE(app->indicatorShown());
-}
-
-TEST_F(Restaurants, TheIndicatorChangesItsTextBeforeTheAnswerArrives) {
-    server.on(ginoPath, json(fixture("page_today.json", server), 1000));
-    start();
-    ASSERT_TRUE(app->openMenu("Menu del Giorno"));
-    ASSERT_TRUE(platform::driver::tapRow(0)) << platform::driver::lastError();
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !server.requestsFor(ginoPath).empty(); }, 20000));
-    EXPECT_TRUE(app->indicatorShown());
-    EXPECT_EQ(app->indicatorText(), "Caricamento...");
-    ASSERT_TRUE(app->waitIdle());
     EXPECT_FALSE(app->indicatorShown());
 }
 

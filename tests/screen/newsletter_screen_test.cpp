@@ -8,8 +8,6 @@
 
 #include "news_fixtures.h"
 #include "platform/json.h"
-#include "platform/driver.h"
-#include "platform/runtime.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -74,34 +72,6 @@ TEST_F(NewsletterArchive, ARowOpensItsNewsletterWithTheUserAgent) {
     const auto requests = server.requestsFor("/newsletter/2019-01-10.html");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header("User-Agent"), "CIVORA");
-}
-
-TEST_F(NewsletterArchive, TheIndicatorShowsWhileTheListingAndTheNewsletterLoad) {
-    // Slow answers, looked at while they are awaited.
-    server.on(listingPath, json(listing(), 1000));
-    const std::string page = fixture("newsletter_2019-01-10.html");
-    server.on("/newsletter/2019-01-10.html", TestServer::Reply{200, page, "text/html; charset=utf-8", 1000});
-    start();
-    const auto requested = [this](const std::string& path) {
-        return platform::Runtime::runUntil([&] { return !server.requestsFor(path).empty(); }, 20000);
-    };
-
-    ASSERT_TRUE(platform::driver::openMenu("Newsletter Orvenzo")) << platform::driver::lastError();
-    ASSERT_TRUE(requested(listingPath));
-    EXPECT_EQ(app->title(), "Newsletter Orvenzo");
-    EXPECT_TRUE(app->indicatorShown());
-    EXPECT_EQ(app->indicatorText(), "Caricamento...");
-    ASSERT_TRUE(app->waitIdle());
-    EXPECT_FALSE(app->indicatorShown());
-
-    ASSERT_TRUE(platform::driver::tapRow(1)) << platform::driver::lastError();
-    ASSERT_TRUE(requested("/newsletter/2019-01-10.html"));
-    EXPECT_EQ(app->title(), "Newsletter");
-    EXPECT_TRUE(app->indicatorShown());
-    EXPECT_EQ(app->indicatorText(), "Caricamento...");
-    ASSERT_TRUE(app->waitIdle());
-    EXPECT_FALSE(app->indicatorShown());
-    EXPECT_EQ(webHtml(), page);
 }
 
 TEST_F(NewsletterArchive, AFailedNewsletterLeavesItsPageEmptyWithOneToast) {

@@ -1,7 +1,6 @@
 // The home and disclaimer pages: their documents and titles, a failed
 // download, and the web view's links, which open outside the application.
 
-#include "platform/webview.h"
 #include "shell_fixtures.h"
 
 namespace {
@@ -18,7 +17,7 @@ TEST_F(HomePage, HomeAndDisclaimerShowTheirDocumentsUnderTheirTitles) {
     ASSERT_TRUE(app->openMenu("Disclaimer")) << app->lastError();
     EXPECT_EQ(app->title(), "Disclaimer");
     EXPECT_EQ(webHtml(), fixture("about.html", server));
-    EXPECT_EQ(app->dump()["web"]["base"].toText(), platform::WebView::baseUrl());
+    EXPECT_EQ(app->dump()["web"]["base"].toText(), "civora-asset://app/");
 
     ASSERT_TRUE(app->openMenu("Home")) << app->lastError();
     EXPECT_EQ(app->title(), "Civora");

@@ -2,10 +2,6 @@
 // number, against the application's own; a prompt offering the store page
 // only when the published one is higher, and silence on every failure.
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "platform/clock.h"
 #include "platform/driver.h"
 #include "platform/value.h"
@@ -99,12 +95,8 @@ TEST_F(VersionPrompt, IsAnsweredWhileTheHomePageStillLoads) {
     // The home document is held back until the prompt has been answered: the
     // prompt stands over the home page's indicator.
     const std::string home = fixture("home_ios.html", server);
-    std::atomic<bool> released{false};
-    server.on(homePath, [&](const TestServer::Request&) {
-        for (int waited = 0; !released && waited < 30000; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return html(home);
-    });
+    server.on(homePath, html(home));
+    server.holdNext(homePath);
     server.on(versionPath, text("9.5\n"));
     // Looked at before the document arrives.
     testsupport::AppOptions options;
@@ -118,7 +110,7 @@ TEST_F(VersionPrompt, IsAnsweredWhileTheHomePageStillLoads) {
     ASSERT_TRUE(waitFor([] { return !platform::openedUrls().empty(); }));
     EXPECT_EQ(platform::openedUrls(), std::vector<std::string>{storeUrl()});
     EXPECT_TRUE(platform::driver::dump()["indicator"]["shown"].toBool()) << "the home page was still loading";
-    released = true;
+    server.release(homePath);
 
     ASSERT_TRUE(platform::driver::waitIdle(30000));
     const platform::Value screen = platform::driver::dump();

@@ -14,7 +14,6 @@
 #include "platform/driver.h"
 #include "platform/page.h"
 #include "platform/runtime.h"
-#include "platform/web_page_policy.h"
 #include "platform/webview.h"
 #include "support/app_harness.h"
 
@@ -140,7 +139,7 @@ TEST_F(WebViewTest, ATappedLinkOpensOutsideAndTheDocumentStays) {
     ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 2; }));
     EXPECT_EQ(harness.openedUrls(), (std::vector<std::string>{link, link}));
     EXPECT_EQ(harness.dump()["web"]["html"].toText(), html);
-    EXPECT_EQ(harness.dump()["web"]["base"].toText(), platform::WebView::baseUrl());
+    EXPECT_EQ(harness.dump()["web"]["base"].toText(), "civora-asset://app/");
     EXPECT_EQ(harness.title(), "Documento");
 }
 
@@ -237,6 +236,17 @@ TEST_F(WebViewTest, UntappedAPageSendsOneAddressOutsideAndEachTapOneMore) {
     EXPECT_EQ(openedSince().back(), server.url("/frame-content.html"));
 }
 
+TEST_F(WebViewTest, OneTapLetsExactlyOneAddressOut) {
+    app->web->loadHtml(document("two_on_tap.html"));
+    // The frame takes the document's own untapped address.
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 1 && requested("/ready.png"); }));
+    ASSERT_TRUE(harness.tapTag("web"));
+    ASSERT_TRUE(waitFor([&] { return app->overrides.size() == 3; }));
+    EXPECT_EQ(harness.openedUrls(),
+              (std::vector<std::string>{server.url("/frame-content.html"), "https://www.example.org/primo"}));
+    EXPECT_TRUE(harness.logHas("Not opened outside without a tap on the page: https://www.example.org/secondo"));
+}
+
 TEST_F(WebViewTest, ADocumentThatBlanksItselfIsShownAgain) {
     app->web->loadHtml(document("blanking.html"));
     ASSERT_TRUE(waitFor([&] { return requested("/restored.png"); })) << "the document was not given back";
@@ -246,7 +256,9 @@ TEST_F(WebViewTest, ADocumentThatBlanksItselfIsShownAgain) {
 
 TEST_F(WebViewTest, AlertConfirmAndPromptAreLoggedAndAnsweredAsDismissed) {
     app->web->loadHtml(document("dialogs.html"));
-    ASSERT_TRUE(waitFor([&] { return requested("/done.png"); })) << "the page's dialogs held it up";
+    // The page asks for both at once: they may arrive in either order.
+    ASSERT_TRUE(waitFor([&] { return requested("/report") && requested("/done.png"); }))
+        << "the page's dialogs held it up";
     const auto reports = server.requestsFor("/report");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].target, "/report?confirm=false&prompt=null");
@@ -255,7 +267,22 @@ TEST_F(WebViewTest, AlertConfirmAndPromptAreLoggedAndAnsweredAsDismissed) {
         EXPECT_TRUE(harness.logHas(line)) << line;
     int pageLines = 0;
     for (const auto& line : harness.log()) pageLines += line.rfind("Web page", 0) == 0;
-    EXPECT_EQ(pageLines, platform::WebPagePolicy::maxLinesPerDocument);
+    EXPECT_EQ(pageLines, 20);
     EXPECT_TRUE(harness.logHas("Web page: further lines of this document are not logged"));
     EXPECT_TRUE(harness.dialogs().items().empty());
+}
+
+TEST_F(WebViewTest, APageLineIsCutToItsByteCapBetweenCharacters) {
+    // "Web page alert: " and 283 letters make 299 bytes: the two bytes of the
+    // "è" that follows stand across the cap of 300.
+    const std::string letters(283, 'a');
+    app->web->loadHtml("<meta charset=\"utf-8\"><script>alert('" + letters + "è" + std::string(40, 'b') +
+                       "')</script>");
+    const auto alertLine = [&] {
+        for (const auto& line : harness.log())
+            if (line.rfind("Web page alert: ", 0) == 0) return line;
+        return std::string();
+    };
+    ASSERT_TRUE(waitFor([&] { return !alertLine().empty(); }));
+    EXPECT_EQ(alertLine(), "Web page alert: " + letters + "...");
 }

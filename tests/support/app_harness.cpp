@@ -90,6 +90,10 @@ AppHarness::~AppHarness() {
 
 bool AppHarness::waitIdle(int timeoutMs) { return platform::driver::waitIdle(timeoutMs); }
 
+bool AppHarness::waitSettled(int timeoutMs) {
+    return platform::Runtime::runUntil(platform::driver::isSettled, timeoutMs);
+}
+
 void AppHarness::wait(int ms) { platform::Runtime::processEvents(ms); }
 
 bool AppHarness::act(bool done) {

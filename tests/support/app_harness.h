@@ -50,6 +50,9 @@ public:
     // Runs the loop until the application is idle (no job, no pending call
     // or sleep, no indicator, no animation); false after timeoutMs.
     bool waitIdle(int timeoutMs = 30000);
+    // Runs the loop until the screen has come to rest while downloads may
+    // still be awaited (one the test server holds); false after timeoutMs.
+    bool waitSettled(int timeoutMs = 30000);
     // Runs the loop for ms milliseconds.
     void wait(int ms);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -51,11 +52,14 @@ struct TestServer::State {
     std::string fixtureDir;
 
     mutable std::mutex mutex;
-    std::condition_variable stopping;
+    std::condition_variable wake;  // the server stops or a held answer is released
     bool stopped = false;
     std::map<std::string, Handler> handlers;
     std::vector<Request> requests;
     std::map<std::string, std::int64_t> streamed;
+    std::set<std::string> holdNext;            // paths whose next answer is held
+    std::map<std::string, int> held;           // answers held now, by path
+    std::map<std::string, unsigned> releases;  // release() calls so far, by path
 
     void handle(const httplib::Request& in, httplib::Response& out) {
         Request request;
@@ -66,17 +70,20 @@ struct TestServer::State {
         request.body = in.body;
 
         Handler handler;
+        bool hold = false;
         {
             std::lock_guard lock(mutex);
             requests.push_back(request);
             auto it = handlers.find(in.path);
             if (it != handlers.end()) handler = it->second;
+            hold = holdNext.erase(in.path) > 0;
         }
         Reply reply = handler ? handler(request) : serveFile(in.path);
+        if (hold) waitForRelease(in.path);
         if (reply.delayMs > 0) {
             // Interrupted when the server stops, so a long delay does not hold up the test.
             std::unique_lock lock(mutex);
-            stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
+            wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
         }
         out.status = reply.status;
         switch (reply.delivery) {
@@ -93,6 +100,15 @@ struct TestServer::State {
                 break;
             }
         }
+    }
+
+    // Waits until the test releases this path's held answers or the server stops.
+    void waitForRelease(const std::string& path) {
+        std::unique_lock lock(mutex);
+        const unsigned released = releases[path];
+        ++held[path];
+        wake.wait(lock, [&] { return stopped || releases[path] != released; });
+        --held[path];
     }
 
     void streamWithoutEnd(const std::string& path, const Reply& reply, httplib::Response& out) {
@@ -150,7 +166,7 @@ TestServer::~TestServer() {
         std::lock_guard lock(state_->mutex);
         state_->stopped = true;
     }
-    state_->stopping.notify_all();
+    state_->wake.notify_all();
     // stop() only reaches a server that has started listening.
     while (!state_->server.is_running() && !state_->listenReturned) std::this_thread::yield();
     state_->server.stop();
@@ -170,6 +186,25 @@ void TestServer::on(const std::string& path, Reply reply) {
 void TestServer::on(const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
     state_->handlers[path] = std::move(handler);
+}
+
+void TestServer::holdNext(const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    state_->holdNext.insert(path);
+}
+
+bool TestServer::holding(const std::string& path) const {
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->held.find(path);
+    return it != state_->held.end() && it->second > 0;
+}
+
+void TestServer::release(const std::string& path) {
+    {
+        std::lock_guard lock(state_->mutex);
+        ++state_->releases[path];
+    }
+    state_->wake.notify_all();
 }
 
 std::vector<TestServer::Request> TestServer::requests() const {

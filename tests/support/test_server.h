@@ -1,8 +1,8 @@
 #pragma once
 // A local HTTP server for tests: listens on 127.0.0.1 on a port the system
 // picks, in a thread of its own; serves the files of a fixture folder and
-// per-path replies (status, delay, body, content type), and records every
-// request it receives.
+// per-path replies (status, delay, body, content type), holds chosen answers
+// until the test releases them, and records every request it receives.
 
 #include <chrono>
 #include <cstdint>
@@ -54,6 +54,15 @@ public:
     // Answers GET and POST requests for this decoded path (no query) with the reply.
     void on(const std::string& path, Reply reply);
     void on(const std::string& path, Handler handler);
+
+    // Holds the answer to the next request for this path until release(path)
+    // (or until the server stops), so a test can look at the screen while a
+    // load is under way however slowly the machine runs.
+    void holdNext(const std::string& path);
+    // True while an answer for this path is held.
+    bool holding(const std::string& path) const;
+    // Lets every answer held for this path go out.
+    void release(const std::string& path);
 
     // Every request received so far, in order.
     std::vector<Request> requests() const;

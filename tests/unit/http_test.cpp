@@ -266,9 +266,12 @@ TEST_F(HttpJobs, BodiesInANamedCharacterSetAndAsPictures) {
     EXPECT_EQ(latin->getString2("ISO-8859-1"), "città");
     EXPECT_THROW(latin->getString2("no-such-set"), platform::Error);
 
-    auto utf8 = fetch([&](HttpJob& j) { j.download(server.url("/picture.png")); });
-    EXPECT_EQ(utf8->getString2("UTF8"), utf8->getString());
-    platform::Bitmap picture = utf8->getBitmap();
+    server.on("/utf8", TestServer::Reply{200, "citt\xC3\xA0", "text/plain"});
+    auto utf8 = fetch([&](HttpJob& j) { j.download(server.url("/utf8")); });
+    EXPECT_EQ(utf8->getString2("UTF8"), "città");
+
+    auto png = fetch([&](HttpJob& j) { j.download(server.url("/picture.png")); });
+    platform::Bitmap picture = png->getBitmap();
     EXPECT_EQ(picture.width(), 40);
     EXPECT_EQ(picture.height(), 20);
 

@@ -1,9 +1,14 @@
 // The local test server itself: fixture files, per-path replies, requests
-// recorded as sent, and no way out of the fixture folder.
+// recorded as sent, answers held until released, and no way out of the
+// fixture folder.
 
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "support/test_server.h"
 
@@ -48,4 +53,33 @@ TEST(TestServer, PathsCannotLeaveTheFixtureFolder) {
         EXPECT_NE(answer->status, 200) << path;
         EXPECT_EQ(answer->body.find("rawFilesBase"), std::string::npos) << path;
     }
+}
+
+TEST(TestServer, HoldsTheNextAnswerForAPathUntilReleased) {
+    TestServer server;
+    server.on("/slow", TestServer::Reply{200, "fatto", "text/plain"});
+    server.holdNext("/slow");
+    auto get = [&] {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(10, 0);
+        auto answer = client.Get("/slow");
+        return answer ? answer->body : std::string("no answer");
+    };
+    auto first = std::async(std::launch::async, get);
+    bool held = false;
+    for (int waited = 0; !held && waited < 10000; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        held = server.holding("/slow");
+    }
+    const std::size_t recorded = server.requestsFor("/slow").size();
+    const std::string second = get();
+    const bool stillHeld = server.holding("/slow");
+    server.release("/slow");
+
+    EXPECT_TRUE(held);
+    EXPECT_EQ(recorded, 1u) << "a held request is recorded at once";
+    EXPECT_EQ(second, "fatto") << "only the next answer is held";
+    EXPECT_TRUE(stillHeld);
+    EXPECT_EQ(first.get(), "fatto");
+    EXPECT_FALSE(server.holding("/slow"));
 }

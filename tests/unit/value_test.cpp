@@ -138,9 +138,15 @@ TEST(ValueEquality, NumbersMatchAcrossWidthsAndTextsNeverMatchNumbers) {
     EXPECT_NE(Value(), Value(""));
     EXPECT_NE(Value(false), Value(0));
 
+    // Maps compare by identity: the map a list row holds is the map put
+    // there, and another map with the same entries is another map.
     Map a, b;
-    EXPECT_EQ(Value(a), Value(a));
-    EXPECT_NE(Value(a), Value(b));  // maps compare by identity
+    a.put("Titolo", "Avviso");
+    b.put("Titolo", "Avviso");
+    List rows;
+    rows.add(a);
+    EXPECT_EQ(rows.get(0), Value(a));
+    EXPECT_NE(rows.get(0), Value(b));
 }
 
 TEST(ValueBool, BoolsAndTheTextTrue) {
