@@ -39,10 +39,13 @@ public:
     double top() const;
     double width() const;
     double height() const;
+    // One edge or size: during a move or resize animation it holds at once and
+    // at the animation's end, and the others go on to the ends they were given.
     void setLeft(double v);
     void setTop(double v);
     void setWidth(double v);
     void setHeight(double v);
+    // A whole geometry: it ends any animation of the geometry and holds at once.
     void setLayout(double left, double top, double width, double height);
     void setLayoutAnimated(int ms, double left, double top, double width, double height);
 
