@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -51,8 +52,9 @@ struct TestServer::State {
     std::string fixtureDir;
 
     mutable std::mutex mutex;
-    std::condition_variable stopping;
+    std::condition_variable changed;  // the server stops, or a path is released
     bool stopped = false;
+    std::set<std::string> held;
     std::map<std::string, Handler> handlers;
     std::vector<Request> requests;
     std::map<std::string, std::int64_t> streamed;
@@ -73,10 +75,14 @@ struct TestServer::State {
             if (it != handlers.end()) handler = it->second;
         }
         Reply reply = handler ? handler(request) : serveFile(in.path);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stopped || !held.contains(in.path); });
+        }
         if (reply.delayMs > 0) {
             // Interrupted when the server stops, so a long delay does not hold up the test.
             std::unique_lock lock(mutex);
-            stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
+            changed.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
         }
         out.status = reply.status;
         switch (reply.delivery) {
@@ -150,7 +156,7 @@ TestServer::~TestServer() {
         std::lock_guard lock(state_->mutex);
         state_->stopped = true;
     }
-    state_->stopping.notify_all();
+    state_->changed.notify_all();
     // stop() only reaches a server that has started listening.
     while (!state_->server.is_running() && !state_->listenReturned) std::this_thread::yield();
     state_->server.stop();
@@ -170,6 +176,19 @@ void TestServer::on(const std::string& path, Reply reply) {
 void TestServer::on(const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
     state_->handlers[path] = std::move(handler);
+}
+
+void TestServer::hold(const std::string& path) {
+    std::lock_guard lock(state_->mutex);
+    state_->held.insert(path);
+}
+
+void TestServer::release(const std::string& path) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->held.erase(path);
+    }
+    state_->changed.notify_all();
 }
 
 std::vector<TestServer::Request> TestServer::requests() const {

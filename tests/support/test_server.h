@@ -1,8 +1,8 @@
 #pragma once
 // A local HTTP server for tests: listens on 127.0.0.1 on a port the system
 // picks, in a thread of its own; serves the files of a fixture folder and
-// per-path replies (status, delay, body, content type), and records every
-// request it receives.
+// per-path replies (status, delay, body, content type), holds answers until
+// the test releases them, and records every request it receives.
 
 #include <chrono>
 #include <cstdint>
@@ -54,6 +54,11 @@ public:
     // Answers GET and POST requests for this decoded path (no query) with the reply.
     void on(const std::string& path, Reply reply);
     void on(const std::string& path, Handler handler);
+
+    // Answers for this decoded path wait, once received, until release(path)
+    // or the server's end: a test decides when a slow answer arrives.
+    void hold(const std::string& path);
+    void release(const std::string& path);
 
     // Every request received so far, in order.
     std::vector<Request> requests() const;
