@@ -241,7 +241,7 @@ View::~View() {
 
 std::string View::toText() const {
     static const char* const names[] = {"Panel", "Label", "Button", "ImageView", "ScrollView",
-                                        "TextField", "TableView", "WebView", "MapView"};
+                                        "TextField", "TableView", "WebView", "MapView", "TextView"};
     std::string text = names[static_cast<int>(kind_)];
     if (!name_.empty()) text += " " + name_;
     return text;
