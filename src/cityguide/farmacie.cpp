@@ -54,6 +54,8 @@ platform::RichText cardText(const platform::Map& farmacia, const std::string& tu
 platform::Sub Main::Farmacie_FarmaciaAperta() {
     clearHome();
     home->rootPanel()->loadLayout("layclv", *this);
+    // The cards go to this page's list, whatever `clv` names when the answers arrive.
+    const customlistviewPtr list = clv;
     home->setTitle("Farmacie di turno");
     const ProgressGuard progress(hd, "Caricamento dati in corso...");
 
@@ -78,16 +80,16 @@ platform::Sub Main::Farmacie_FarmaciaAperta() {
         const platform::Value giornoIeri = co_await Farmacie_RecuperaFarmacia(turni, ieri);
         if (!giornoIeri.isNull()) {
             const platform::Value farmacia = farmacie_recuperadatifarmacia(farmacie, giornoIeri["Turno1"].toText());
-            if (!farmacia.isNull()) farmacie_inseriscidati(farmacia.asMap(), kUntilThisMorning);
+            if (!farmacia.isNull()) farmacie_inseriscidati(list, farmacia.asMap(), kUntilThisMorning);
         }
 
         const platform::Value giornoOggi = co_await Farmacie_RecuperaFarmacia(turni, now);
         if (!giornoOggi.isNull()) {
             const platform::Value farmacia = farmacie_recuperadatifarmacia(farmacie, giornoOggi["Turno1"].toText());
-            if (!farmacia.isNull()) farmacie_inseriscidati(farmacia.asMap(), kTodayAndTonight);
+            if (!farmacia.isNull()) farmacie_inseriscidati(list, farmacia.asMap(), kTodayAndTonight);
             if (giornoOggi["Turno2"] != platform::Value("")) {
                 const platform::Value diurna = farmacie_recuperadatifarmacia(farmacie, giornoOggi["Turno2"].toText());
-                if (!diurna.isNull()) farmacie_inseriscidati(diurna.asMap(), kTodayDayShift);
+                if (!diurna.isNull()) farmacie_inseriscidati(list, diurna.asMap(), kTodayDayShift);
             }
         }
     } catch (const std::exception& e) {
@@ -119,7 +121,8 @@ platform::Value Main::farmacie_recuperadatifarmacia(const platform::List& farmac
 
 // A pharmacy whose coordinates are not numbers gets no card (its map would
 // point nowhere); the log names it and the other cards are still added.
-void Main::farmacie_inseriscidati(const platform::Map& farmacia, const std::string& turno) {
+void Main::farmacie_inseriscidati(const customlistviewPtr& list, const platform::Map& farmacia,
+                                  const std::string& turno) {
     const std::string citta = farmacia.get("Citta").toText();
     double latitudine = 0;
     double longitudine = 0;
@@ -137,7 +140,7 @@ void Main::farmacie_inseriscidati(const platform::Map& farmacia, const std::stri
     entity.aggiungitelefono("Telefono", farmacia.get("Telefono").toText(), "");
     entity.aggiungiindirizzo("Indirizzo", farmacia.get("Indirizzo").toText() + ", " + citta, "", latitudine,
                              longitudine);
-    clv->addtextitemcs(text, entity.entity);
+    list->addtextitemcs(text, entity.entity);
 }
 
 }  // namespace civora

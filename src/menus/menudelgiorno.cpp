@@ -178,9 +178,9 @@ void Menudelgiorno::registerSubs() {
     // A job's JobDone always reaches the sub that waits for it.
     sub("JobDone", 1, [](const Call&) { return Value(); });
 
-    global("ltitle", [this](platform::ObjectPtr o) { ltitle = std::dynamic_pointer_cast<platform::Label>(o); });
-    global("ltel", [this](platform::ObjectPtr o) { ltel = std::dynamic_pointer_cast<platform::Label>(o); });
-    global("laddress", [this](platform::ObjectPtr o) { laddress = std::dynamic_pointer_cast<platform::Label>(o); });
+    global("ltitle", [this](platform::ObjectPtr o) { ltitle = std::dynamic_pointer_cast<platform::TextView>(o); });
+    global("ltel", [this](platform::ObjectPtr o) { ltel = std::dynamic_pointer_cast<platform::TextView>(o); });
+    global("laddress", [this](platform::ObjectPtr o) { laddress = std::dynamic_pointer_cast<platform::TextView>(o); });
     global("logo", [this](platform::ObjectPtr o) { logo = std::dynamic_pointer_cast<platform::ImageView>(o); });
     global("ppost", [this](platform::ObjectPtr o) { ppost = std::dynamic_pointer_cast<platform::ScrollView>(o); });
 }

@@ -31,9 +31,9 @@ public:
 
     // --- globals ---
     platform::PagePtr home;
-    platform::LabelPtr ltitle;
-    platform::LabelPtr ltel;
-    platform::LabelPtr laddress;
+    platform::TextViewPtr ltitle;
+    platform::TextViewPtr ltel;
+    platform::TextViewPtr laddress;
     platform::ImageViewPtr logo;
     platform::ScrollViewPtr ppost;
 

@@ -27,8 +27,7 @@ void Main::storicoatti_chiudi() {
 void Main::storicoatti_lista() {
     clearHome();
     home->rootPanel()->loadLayout("layclv", *this);
-    // `clv` is rebound by every act detail's attachments list; the acts
-    // page keeps its own list.
+    // The acts page keeps its own list: a search fills it whatever `clv` names by then.
     attiList = clv;
     home->setTitle("Storico Atti Orvenzo");
     StoricoAtti_CaricaLista("");

@@ -56,8 +56,12 @@ platform::Sub Main::StoricoAtti_Atto(platform::Map act) {
         const double top = static_cast<double>(static_cast<int>(label->height())) + 20;
         auto listPanel = platform::Panel::create();
         root->addView(listPanel, 10, top, root->width() - 20, root->height() - top - 5);
+        // The attachments list is this detail's own: loading it must not take
+        // `clv` from the list of main's page, which another loader may be filling.
+        const customlistviewPtr pageList = clv;
         listPanel->loadLayout("layclv", *this);
         const customlistviewPtr list = clv;
+        clv = pageList;
         list->asview()->setTag("LINK");
         for (const platform::Value& attachment : attachments.items()) {
             if (!attachment.isMap()) throw platform::Error("Attachment is not an object: " + attachment.toText());

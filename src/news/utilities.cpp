@@ -1,6 +1,7 @@
 // The utility subs of main that the news, newsletter, acts and events
 // features share: numbers, service dates, deep copies and picture downloads.
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -25,13 +26,27 @@ std::string cut(const std::string& s, std::size_t begin, std::size_t end) {
     return s.substr(begin, end - begin);
 }
 
-// Year, month and day of a year-month-day text, each read as a number.
+// Year, month and day of a year-month-day text, as the characters stand.
 struct DayParts {
     std::string year, month, day;
 };
 
 DayParts dayParts(const std::string& s) {
     return {cut(s, 0, 4), cut(s, 5, 7), cut(s, 8, 10)};
+}
+
+// A date part is a number only when every character of it is a digit: "3-"
+// or "5T" is a date written another way, not the month 3 or the day 5.
+int partNumber(const std::string& part, const std::string& s) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool digits = !part.empty() && std::all_of(part.begin(), part.end(), isDigit);
+    if (!digits) throw platform::Error("Date part \"" + part + "\" of \"" + s + "\" is not a number");
+    return std::stoi(part);
+}
+
+// Local midnight that begins the day of a year-month-day text.
+std::int64_t midnightOf(const std::string& s, const DayParts& parts) {
+    return platform::dates::dateOf(partNumber(parts.year, s), partNumber(parts.month, s), partNumber(parts.day, s));
 }
 
 // Whether a text is an http or https address (scheme in any case).
@@ -62,11 +77,7 @@ platform::Map Main::copymap(const platform::Map& m) {
 }
 
 std::int64_t Main::datetolong(const std::string& s) {
-    const DayParts parts = dayParts(s);
-    const std::int64_t midnight =
-        platform::dates::dateOf(cint(platform::Value(parts.year).toNumber()),
-                                cint(platform::Value(parts.month).toNumber()),
-                                cint(platform::Value(parts.day).toNumber()));
+    const std::int64_t midnight = midnightOf(s, dayParts(s));
     // The midnight that ends the day: callers show an event until then.
     return platform::dates::addPeriod(midnight, 0, 0, 1);
 }
@@ -76,10 +87,7 @@ std::int64_t Main::datetolongfb(const std::string& s) { return datetolong(s); }
 std::string Main::formatodata(const std::string& s, bool longForm) {
     try {
         const DayParts parts = dayParts(s);
-        const std::int64_t midnight =
-            platform::dates::dateOf(cint(platform::Value(parts.year).toNumber()),
-                                    cint(platform::Value(parts.month).toNumber()),
-                                    cint(platform::Value(parts.day).toNumber()));
+        const std::int64_t midnight = midnightOf(s, parts);
         const std::string longText = platform::dates::format(midnight, "EEEE") + " " +
                                      std::to_string(platform::dates::dayOfMonth(midnight)) + " " +
                                      platform::dates::format(midnight, "MMMM") + " " +

@@ -100,6 +100,7 @@ std::string shownText(const View& view) {
     if (auto label = dynamic_cast<const Label*>(&view)) return label->text();
     if (auto button = dynamic_cast<const Button*>(&view)) return button->text();
     if (auto field = dynamic_cast<const TextField*>(&view)) return field->text();
+    if (auto textView = dynamic_cast<const TextView*>(&view)) return textView->text();
     return "";
 }
 
@@ -120,6 +121,11 @@ List views(const std::vector<PagePtr>& pages) {
             entry.put("color", static_cast<std::int64_t>(view->color()));
             entry.put("tag", scalar(view->tag()));
             putCut(entry, textCut(*view));
+            // A text view's lines at its width; it scrolls when they are taller than the view.
+            if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
+                entry.put("lines", textView->lineCount());
+                entry.put("scrolls", textView->textHeight() > textView->height());
+            }
             list.add(entry);
         }
     }

@@ -119,6 +119,7 @@ std::string typeName(const View& view) {
         case View::Kind::Table: return "table";
         case View::Kind::Web: return "web";
         case View::Kind::Map: return "map";
+        case View::Kind::TextView: return "textview";
     }
     return "panel";
 }

@@ -7,13 +7,14 @@
 //   { "variant": {"width": 320, "height": 480},
 //     "script": ["AutoScaleRate(0.3)", "AutoScaleAll"],      (optional)
 //     "views": [ VIEW, ... ] }
-// VIEW: "name", "type" (panel, label, button, image, scroll, textfield,
-// table, web or custom), "left", "top", "width", "height" in the variant's
+// VIEW: "name", "type" (panel, label, textview, button, image, scroll,
+// textfield, table, web or custom), "left", "top", "width", "height" in the variant's
 // dip, "anchor" ({"horizontal": left|right|both, "vertical": top|bottom|both};
 // left and top by default), and optionally "eventName", "color" ("#AARRGGBB"
 // or "#RRGGBB"), "tag", "visible", "border" ({"width", "color", "radius"}),
 // "text", "font" ({"family": system|bold|fontawesome|materialicons, "size"}),
-// "textColor", "align" (left|center|right), "multiline", "hint",
+// "textColor", "align" (left|center|right), "multiline", "editable" (a text
+// view the user may edit; read-only without it), "hint",
 // "clearButton", "contentWidth", "contentHeight", "paging", "children" (of a
 // panel), and for "custom": "class", "label" (text settings handed to the
 // class) and "customProperties".
@@ -152,6 +153,19 @@ private:
             applyText(entry, *label, loaded);
             return label;
         }
+        if (type == "textview") {
+            TextViewPtr textView = TextView::create();
+            if (entry.contains("text")) textView->setText(entry.get("text").toText());
+            if (entry.contains("font")) {
+                loaded.font = parseFont(entry.get("font"));
+                textView->setFont(*loaded.font);
+            }
+            if (entry.contains("textColor"))
+                textView->setTextColor(parseColor(entry.get("textColor"), where(entry)));
+            if (entry.contains("align")) textView->setTextAlignment(parseAlign(entry.get("align")));
+            textView->setEditable(entry.get("editable").toBool());
+            return textView;
+        }
         if (type == "button") {
             ButtonPtr button = Button::create();
             button->setText(entry.get("text").isNull() ? "" : entry.get("text").toText());
@@ -265,6 +279,8 @@ private:
                 loaded.customLabel->setFont(font);
             else if (auto label = std::dynamic_pointer_cast<Label>(loaded.view))
                 label->setFont(font);
+            else if (auto textView = std::dynamic_pointer_cast<TextView>(loaded.view))
+                textView->setFont(font);
             else if (auto button = std::dynamic_pointer_cast<Button>(loaded.view))
                 button->setFont(font);
         }

@@ -20,7 +20,7 @@ class Panel;
 
 class View : public Object, public std::enable_shared_from_this<View> {
 public:
-    enum class Kind { Panel, Label, Button, Image, Scroll, TextField, Table, Web, Map };
+    enum class Kind { Panel, Label, Button, Image, Scroll, TextField, Table, Web, Map, TextView };
     ~View() override;
     Kind kind() const { return kind_; }
     std::string toText() const override;
@@ -39,10 +39,13 @@ public:
     double top() const;
     double width() const;
     double height() const;
+    // One edge or size: during a move or resize animation it holds at once and
+    // at the animation's end, and the others go on to the ends they were given.
     void setLeft(double v);
     void setTop(double v);
     void setWidth(double v);
     void setHeight(double v);
+    // A whole geometry: it ends any animation of the geometry and holds at once.
     void setLayout(double left, double top, double width, double height);
     void setLayoutAnimated(int ms, double left, double top, double width, double height);
 
@@ -117,6 +120,26 @@ public:
     explicit Label(std::unique_ptr<Impl> impl);
 };
 using LabelPtr = std::shared_ptr<Label>;
+
+// Multi-line text that wraps at the view's width, top first, and scrolls when
+// it is taller than the view. The user can edit it only once it is made editable.
+class TextView : public View {
+public:
+    static std::shared_ptr<TextView> create(Module* module = nullptr, const std::string& prefix = "");
+    void setText(const std::string& text);
+    std::string text() const;  // also as the user edited it
+    void setFont(const Font& font);
+    void setTextAlignment(Align align);
+    void setTextColor(std::uint32_t argb);
+    void setEditable(bool editable);
+    bool editable() const;
+    // The text wrapped at the view's width: its height in dip, and its lines.
+    double textHeight() const;
+    int lineCount() const;
+
+    explicit TextView(std::unique_ptr<Impl> impl);
+};
+using TextViewPtr = std::shared_ptr<TextView>;
 
 // A tappable button; raises `Click`.
 class Button : public View {

@@ -8,6 +8,7 @@
 #include <QRectF>
 
 #include <cmath>
+#include <functional>
 
 #include "animation_qt.h"
 #include "sight_qt.h"
@@ -240,7 +241,7 @@ View::~View() {
 
 std::string View::toText() const {
     static const char* const names[] = {"Panel", "Label", "Button", "ImageView", "ScrollView",
-                                        "TextField", "TableView", "WebView", "MapView"};
+                                        "TextField", "TableView", "WebView", "MapView", "TextView"};
     std::string text = names[static_cast<int>(kind_)];
     if (!name_.empty()) text += " " + name_;
     return text;
@@ -269,11 +270,6 @@ double View::left() const { return impl_->left; }
 double View::top() const { return impl_->top; }
 double View::width() const { return impl_->width; }
 double View::height() const { return impl_->height; }
-void View::setLeft(double v) { setLayout(v, impl_->top, impl_->width, impl_->height); }
-void View::setTop(double v) { setLayout(impl_->left, v, impl_->width, impl_->height); }
-void View::setWidth(double v) { setLayout(impl_->left, impl_->top, v, impl_->height); }
-void View::setHeight(double v) { setLayout(impl_->left, impl_->top, impl_->width, v); }
-
 namespace {
 
 // A layout set by code moves an anchored view's anchor with it.
@@ -286,7 +282,38 @@ void rebaseAnchor(View& view, const Frame& frame) {
                               parent->height());
 }
 
+Frame frameOf(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRectF rectOf(const Frame& f) { return QRectF(f.left, f.top, f.width, f.height); }
+
+// Changes some of a view's edges. A move or resize animation running on the
+// view keeps running with the change made at once and in its start and end,
+// so the view still reaches the rest of its animated geometry: it ends where
+// the latest geometry given places it, whichever came last.
+void changeFrame(View& view, const std::function<void(Frame&)>& change) {
+    View::Impl* impl = view.impl();
+    Frame now{impl->left, impl->top, impl->width, impl->height};
+    change(now);
+    QVariantAnimation* animation = impl->layoutAnimation;
+    if (!animation || animation->state() != QAbstractAnimation::Running) {
+        view.setLayout(now.left, now.top, now.width, now.height);
+        return;
+    }
+    Frame from = frameOf(animation->startValue().toRectF());
+    Frame to = frameOf(animation->endValue().toRectF());
+    change(from);
+    change(to);
+    rebaseAnchor(view, to);
+    animation->setStartValue(rectOf(from));
+    animation->setEndValue(rectOf(to));
+    applyGeometry(view, now.left, now.top, now.width, now.height);
+}
+
 }  // namespace
+
+void View::setLeft(double v) { changeFrame(*this, [v](Frame& f) { f.left = v; }); }
+void View::setTop(double v) { changeFrame(*this, [v](Frame& f) { f.top = v; }); }
+void View::setWidth(double v) { changeFrame(*this, [v](Frame& f) { f.width = v; }); }
+void View::setHeight(double v) { changeFrame(*this, [v](Frame& f) { f.height = v; }); }
 
 void View::setLayout(double left, double top, double width, double height) {
     if (impl_->layoutAnimation) impl_->layoutAnimation->stop();

@@ -86,7 +86,8 @@ public:
     // The first shift-day record of the date's day, or null; its result comes with its completion.
     platform::ValueSub Farmacie_RecuperaFarmacia(platform::List turni, std::int64_t date);
     platform::Value farmacie_recuperadatifarmacia(const platform::List& farmacie, const std::string& chiave);
-    void farmacie_inseriscidati(const platform::Map& farmacia, const std::string& turno);
+    void farmacie_inseriscidati(const customlistviewPtr& list, const platform::Map& farmacia,
+                                const std::string& turno);
     // --- restaurants and pizzerias (menus/) ---
     platform::Sub MenuDelGiorno_CaricaElenco();      // waits for the restaurants file
     platform::Sub Fornolista_CaricaPizzerieLista();  // waits for the pizzerias file

@@ -129,8 +129,8 @@ void Main::registerSubs() {
     sub("farmacie_recuperadatifarmacia", 2, [this](const Call& c) {
         return farmacie_recuperadatifarmacia(c.arg(0).asList(), c.arg(1).toText());
     });
-    sub("farmacie_inseriscidati", 2, [this](const Call& c) {
-        farmacie_inseriscidati(c.arg(0).asMap(), c.arg(1).toText());
+    sub("farmacie_inseriscidati", 3, [this](const Call& c) {
+        farmacie_inseriscidati(c.arg(0).as<customlistview>(), c.arg(1).asMap(), c.arg(2).toText());
         return Value();
     });
     // Restaurants and pizzerias.

@@ -70,7 +70,7 @@ struct Screen {
     std::size_t rows;   // rows of the topmost list; 0 for a web page
     std::string shows;  // the first row begins with it, or the web page's HTML holds it
     std::string everyRow = "";  // a pattern every row's text holds somewhere; empty: none
-    // Pages of views alone (no list, no web view): a label that holds this text, at least these
+    // Pages of views alone (no list, no web view): a label or text view that holds this text, at least these
     // pictures, and buttons with these texts.
     std::string label = "";
     std::size_t pictures = 0;
@@ -189,8 +189,8 @@ TEST_F(DemoTour, EveryBuiltMenuEntryShowsItsTitleAndTheDemoContent) {
             std::vector<std::string> buttons;
             for (const Value& view : shown["views"].asList().items()) {
                 pictures += view["type"].toText() == "image";
-                labelShown = labelShown || (view["type"].toText() == "label" &&
-                                            view["text"].toText().find(expected.label) != std::string::npos);
+                const bool text = view["type"].toText() == "label" || view["type"].toText() == "textview";
+                labelShown = labelShown || (text && view["text"].toText().find(expected.label) != std::string::npos);
                 if (view["type"].toText() == "button") buttons.push_back(view["text"].toText());
             }
             EXPECT_TRUE(labelShown) << expected.label;

@@ -45,7 +45,7 @@ const std::map<std::string, std::vector<Expected>>& layoutTable() {
         {"laylbl", {{"msglbl", "label", ""}}},
         {"laymenu", {{"lstmenu", "list", "lstmenu"}, {"lblversion", "label", ""}}},
         {"laymenuday",
-         {{"ltitle", "label", ""}, {"laddress", "label", ""}, {"ltel", "label", ""}, {"logo", "image", ""},
+         {{"ltitle", "textview", ""}, {"laddress", "textview", ""}, {"ltel", "textview", ""}, {"logo", "image", ""},
           {"ppost", "scroll", ""}}},
         {"laymenuscuola", {{"lbltile", "label", ""}, {"lblvalue", "label", ""}, {"lblnote", "label", ""}}},
         {"layscview", {{"scview", "scroll", "scview"}}},
@@ -74,9 +74,10 @@ void registerClasses() {
 
 bool hasKind(const ObjectPtr& object, const std::string& kind) {
     using K = platform::View::Kind;
-    static const std::map<std::string, K> kinds = {{"label", K::Label}, {"textfield", K::TextField},
-                                                   {"image", K::Image}, {"scroll", K::Scroll},
-                                                   {"web", K::Web},     {"panel", K::Panel}};
+    static const std::map<std::string, K> kinds = {{"label", K::Label}, {"textview", K::TextView},
+                                                   {"textfield", K::TextField}, {"image", K::Image},
+                                                   {"scroll", K::Scroll}, {"web", K::Web},
+                                                   {"panel", K::Panel}};
     if (kind == "list") return std::dynamic_pointer_cast<civora::customlistview>(object) != nullptr;
     if (kind == "search") return std::dynamic_pointer_cast<civora::Searchview>(object) != nullptr;
     auto view = std::dynamic_pointer_cast<platform::View>(object);

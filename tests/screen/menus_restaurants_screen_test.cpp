@@ -138,6 +138,34 @@ TEST_F(Restaurants, TheMenuPostOfTodayIsShownWithTheDetailsOfThePage) {
     EXPECT_EQ(platform::dates::dateFormat(), "yyyy-MM-dd");
 }
 
+TEST_F(Restaurants, TheNameAddressAndTelephoneAreTextViewsAndALongAddressWrapsWhole) {
+    server.on(ginoPath, json(fixture("page_long_address.json", server)));
+    const struct {
+        std::string name;
+        std::string text;
+        int lines;  // at least
+    } cases[] = {
+        {"ltitle", "Trattoria del Borgo Vecchio", 1},
+        {"laddress", "Via del Borgo Vecchio 14, angolo Vicolo dei Mulini, Orvenzo", 2},
+        {"ltel", "+39 0373 204 118", 1},
+    };
+    for (const int width : {320, 375}) {
+        SCOPED_TRACE(width);
+        app.reset();
+        start(width);
+        openPage(0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const platform::Value shown = view(c.name);
+            EXPECT_EQ(shown["type"].toText(), "textview");
+            EXPECT_EQ(shown["text"].toText(), c.text);
+            EXPECT_GE(shown["lines"].toInt(), c.lines);
+            // Every line in sight at once: nothing waits below the view's edge.
+            EXPECT_FALSE(shown["scrolls"].toBool());
+        }
+    }
+}
+
 TEST_F(Restaurants, PostsThatAreNotTodaysMenuLeaveTheNotice) {
     const struct {
         const char* file;

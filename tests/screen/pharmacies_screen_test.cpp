@@ -1,14 +1,19 @@
 // The pharmacies on duty through the whole application: the cards of
 // yesterday's and today's shifts, found by date in the shifts file and by key
-// in the pharmacies file, and the entity page a card opens.
+// in the pharmacies file, the entity page a card opens, and cards that stay
+// on their page when another page's answer arrives late.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cityguide_fixtures.h"
+#include "news_fixtures.h"
 #include "platform/clock.h"
+#include "platform/driver.h"
 #include "platform/font.h"
+#include "platform/runtime.h"
 #include "platform/view.h"
 #include "shell/main.h"
 
@@ -190,6 +195,57 @@ TEST_F(Pharmacies, ACardOpensThePharmacysEntityPage) {
     ASSERT_TRUE(app->back());
     EXPECT_EQ(app->title(), "Farmacie di turno");
     EXPECT_EQ(app->rows().size(), 2u);
+}
+
+// The texts of the labels inside a view, scroll views' contents included, in tree order.
+std::vector<std::string> labelTexts(const platform::ViewPtr& view) {
+    std::vector<std::string> texts;
+    if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) texts.push_back(label->text());
+    std::vector<platform::ViewPtr> children;
+    if (auto panel = std::dynamic_pointer_cast<platform::Panel>(view)) children = panel->children();
+    if (auto scroll = std::dynamic_pointer_cast<platform::ScrollView>(view)) children = {scroll->panel()};
+    for (const auto& child : children)
+        for (auto& text : labelTexts(child)) texts.push_back(std::move(text));
+    return texts;
+}
+
+// Runs the loop until `done` holds, without waiting for the application to
+// settle: a held answer keeps it busy.
+bool until(const std::function<bool()>& done) { return platform::Runtime::runUntil(done, 20000); }
+
+TEST_F(Pharmacies, AnActsAttachmentsArrivingWhileThePageLoadsStayInTheirOwnList) {
+    shifts = "[" + day("14", "5", "2024", R"("1")") + "," + day("15", "5", "2024", R"("2")", R"("3")") + "]";
+    server.on(newstest::actsPath, json(R"([{"ID": 7, "OGGETTO": "Atto con allegato"}])"));
+    server.on(newstest::attachmentsPath,
+              json(R"([{"TITOLO": "Allegato.pdf", "LINK": "https://albo.example.org/7.pdf"}])"));
+    start();
+    ASSERT_TRUE(app->openMenu("Storico Atti Orvenzo")) << app->lastError();
+
+    // An act's detail waits for its attachments; the user goes back and opens
+    // the pharmacies, whose page waits for its first file.
+    server.holdNext(newstest::attachmentsPath);
+    server.holdNext(pharmaciesPath);
+    ASSERT_TRUE(platform::driver::tapRow(0)) << platform::driver::lastError();
+    ASSERT_TRUE(until([&] { return !server.requestsFor(newstest::attachmentsPath).empty(); }));
+    ASSERT_TRUE(until([&] { return app->hasBack(); }));
+    ASSERT_TRUE(platform::driver::back()) << platform::driver::lastError();
+    ASSERT_TRUE(until([&] { return !app->hasBack(); }));
+    ASSERT_TRUE(platform::driver::openMenu("Farmacia di turno")) << platform::driver::lastError();
+    ASSERT_TRUE(until([&] { return !server.requestsFor(pharmaciesPath).empty(); }));
+
+    // The attachments arrive first and fill the detail's list under the act's text.
+    const platform::PanelPtr detail = civora::Main::instance()->secondpage->rootPanel();
+    server.release(newstest::attachmentsPath);
+    ASSERT_TRUE(until([&] { return detail->children().size() == 2; }));
+    server.release(pharmaciesPath);
+    ASSERT_TRUE(app->waitIdle());
+
+    EXPECT_EQ(app->title(), "Farmacie di turno");
+    EXPECT_EQ(app->rows(), (std::vector<std::string>{card(kUntilThisMorning, centrale), card(kTodayAndTonight, sanRocco),
+                                                     card(kTodayDayShift, ponte)}));
+    EXPECT_EQ(labelTexts(detail->children().back()), std::vector<std::string>{"Allegato.pdf"});
+    // main's content list is still the one of its page, for whatever fills it next.
+    EXPECT_EQ(civora::Main::instance()->clv->getsize(), 3);
 }
 
 }  // namespace

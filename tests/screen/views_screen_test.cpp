@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -296,4 +301,72 @@ TEST(ViewsScreen, TheDistanceToTheScreensBottomIsMeasuredFromTheViewsTopEdge) {
     // The field stands 350 below the page's top, under the 44 high navigation bar.
     EXPECT_EQ(app->field->distanceToScreenBottom(), 667 - 44 - 350);
     EXPECT_EQ(platform::Label::create()->distanceToScreenBottom(), 0);  // in no window
+}
+
+namespace {
+
+// The window in sight.
+QWindow* shownWindow() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible()) return window;
+    return nullptr;
+}
+
+// Turns the mouse wheel by `notches` (down when positive) over a point of the window, in dip.
+void turnWheel(QPoint at, int notches) {
+    QWindow* window = shownWindow();
+    if (!window) return;
+    const QPointF local(at);
+    QWheelEvent wheel(local, window->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+}
+
+// Presses a key as the keyboard would: the window hands it to the view that holds the focus.
+void pressKey(const QString& key) {
+    QWindow* window = shownWindow();
+    if (!window) return;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+}  // namespace
+
+TEST(ViewsScreen, ATextViewWrapsAtItsWidthScrollsWithTheWheelAndTakesTypingOnlyWhenEditable) {
+    auto app = sample::launchSample();
+    app->home->rootPanel()->removeAllViews();
+    auto text = platform::TextView::create();
+    text->setTag("testo");
+    app->home->rootPanel()->addView(text, 10, 10, 150, 44);
+    // The view stands at 10, 54 in the window, under the 44 high navigation bar.
+    const QRect firstLine(10, 54, 150, 20);
+    const std::string written = "Inizio di un testo lungo" + std::string(30, '\n') + "Fine";
+    text->setText(written);
+    ASSERT_TRUE(driver::waitIdle(5000));
+
+    const Value shown = driver::dump()["views"].asList().get(0);
+    EXPECT_EQ(shown["type"].toText(), "textview");
+    EXPECT_EQ(shown["lines"].toInt(), 32);  // the first line wraps once at 150 dip
+    EXPECT_TRUE(shown["scrolls"].toBool());
+    EXPECT_FALSE(text->editable());
+
+    // A tap and a key leave a read-only text as it is.
+    ASSERT_TRUE(driver::tapTag("testo"));
+    pressKey("x");
+    EXPECT_EQ(text->text(), written);
+
+    // The wheel moves the first line out of sight.
+    const int inkAtTop = shotink::inkIn(firstLine);
+    EXPECT_GT(inkAtTop, 20);
+    turnWheel(QPoint(50, 70), 1);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_LT(shotink::inkIn(firstLine), inkAtTop / 4) << "the wheel did not scroll the text";
+
+    text->setEditable(true);
+    text->setText("Via Roma");
+    ASSERT_TRUE(driver::tapTag("testo"));
+    pressKey("x");
+    EXPECT_NE(text->text(), "Via Roma");
 }

@@ -78,6 +78,26 @@ TEST_F(ListOf3, ChangesMoveTheFollowingItems) {
         {"replace the last", [](customlistview& l) { l.replaceat(2, listprobe::itemPanel(20), 20, "new"); },
          {1, 42, 103}, {40, 60, 20}, 124},
         {"resize the first", [](customlistview& l) { l.resizeitem(0, 10); }, {1, 12, 73}, {10, 60, 80}, 154},
+        // Changes that come while items still grow, shrink or move: each item
+        // ends where its record says.
+        {"insert at 1, then remove the first",
+         [](customlistview& l) {
+             l.insertat(1, listprobe::itemPanel(30), "new");
+             l.removeat(0);
+         },
+         {1, 32, 93}, {30, 60, 80}, 174},
+        {"resize the middle, then remove the first",
+         [](customlistview& l) {
+             l.resizeitem(1, 10);
+             l.removeat(0);
+         },
+         {1, 12}, {10, 80}, 93},
+        {"insert at 0, then widen the base",
+         [](customlistview& l) {
+             l.insertat(0, listprobe::itemPanel(30), "new");
+             l.mbase->setWidth(400);
+         },
+         {1, 32, 73, 134}, {30, 40, 60, 80}, 215},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,7 +76,9 @@ TEST_F(NewsUtilities, DateToLongGivesTheMidnightEndingTheDay) {
 }
 
 TEST_F(NewsUtilities, DateToLongAndFormatoOraRaiseOnMalformedTexts) {
-    for (const std::string bad : {"", "2018", "2018-03", "abcd-03-05", "2018-xx-05"}) {
+    for (const std::string bad : {"", "2018", "2018-03", "abcd-03-05", "2018-xx-05", "2018-3-15T10:00:00",
+                                  "2018-03-5T10:00", "2018-1a-05", "2017-3-15 speciale.html", "2018-03- 5",
+                                  "2018-+3-05"}) {
         EXPECT_THROW(main().datetolong(bad), platform::Error) << bad;
         EXPECT_THROW(main().datetolongfb(bad), platform::Error) << bad;
     }
@@ -105,7 +107,8 @@ TEST_F(NewsUtilities, FormatoDataShortAndLongForms) {
 
 TEST_F(NewsUtilities, FormatoDataOfAMalformedDateIsEmptyAndLogsOneLine) {
     for (const std::string bad : {"", "2018", "2018-03-0", "abcd-03-05", "2018-xx-05", "2018-03-yy", "null",
-                                  "2018-13-45"}) {
+                                  "2018-13-45", "2018-3-15T10:00:00", "2018-03-5T10:00", "2018-1a-05",
+                                  "2017-3-15 speciale.html", "2018-03- 5", "2018-+3-05"}) {
         for (const bool longForm : {false, true}) {
             platform::clearLog();
             EXPECT_EQ(main().formatodata(bad, longForm), "") << bad << " long=" << longForm;
