@@ -57,6 +57,7 @@ struct MainModule {
 TEST(UrlOpener, EveryAddressIsRecordedInOrderAndTheOpenerAnswers) {
     std::vector<std::string> seen;
     platform::Application app;
+    const std::size_t before = platform::openedUrls().size();
     platform::setUrlOpener(std::make_unique<ScriptedOpener>(seen, false));
     EXPECT_FALSE(app.openUrl("tel:0363123456"));
     platform::setUrlOpener(std::make_unique<ScriptedOpener>(seen, true));
@@ -65,7 +66,8 @@ TEST(UrlOpener, EveryAddressIsRecordedInOrderAndTheOpenerAnswers) {
     EXPECT_TRUE(app.openUrl("mailto:info@example.org"));
 
     EXPECT_EQ(seen, (std::vector<std::string>{"tel:0363123456", "https://example.org/a b"}));
-    EXPECT_EQ(platform::openedUrls(),
+    const std::vector<std::string> opened = platform::openedUrls();
+    EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(before), opened.end()),
               (std::vector<std::string>{"tel:0363123456", "https://example.org/a b", "mailto:info@example.org"}));
 }
 
