@@ -174,6 +174,8 @@ void Searchview::lv_selectedchanged(int /*section*/, int cell) {
 void Searchview::reloadList() {
     lv->setRows(rows_);
     lv->reloadAll();
+    // Each new filtering shows its first match at the top, wherever the last one was scrolled to.
+    lv->scrollToTop();
 }
 
 }  // namespace civora

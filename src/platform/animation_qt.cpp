@@ -17,12 +17,13 @@ std::vector<QPointer<QVariantAnimation>>& started() {
 }  // namespace
 
 QVariantAnimation* animate(QObject* owner, int ms, const QVariant& from, const QVariant& to,
-                           std::function<void(const QVariant&)> step, std::function<void()> done) {
+                           std::function<void(const QVariant&)> step, std::function<void()> done,
+                           const QEasingCurve& easing) {
     auto* animation = new QVariantAnimation(owner);
     animation->setDuration(std::max(ms, 1));
     animation->setStartValue(from);
     animation->setEndValue(to);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEasingCurve(easing);
     QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
                      [step = std::move(step)](const QVariant& value) { step(value); });
     if (done) QObject::connect(animation, &QAbstractAnimation::finished, animation, std::move(done));

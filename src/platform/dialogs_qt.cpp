@@ -95,7 +95,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
-        bool outside = pressedOutside_;
+        // A press that ends away from the overlay was a drag, not a tap.
+        bool outside = pressedOutside_ && rect().contains(event->position().toPoint());
         pressedOutside_ = false;
         if (outside && onOutside_) onOutside_(*this);
     }

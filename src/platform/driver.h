@@ -48,6 +48,10 @@ bool typeText(const std::string& text);  // focused, else first visible text fie
 bool clearText();                        // with the field's clear button
 bool back();
 bool tapMarker(int index);  // opens marker N's info window and taps it
+// A finger's drag in window dip: presses at (x1, y1), moves to (x2, y2) a few
+// dip every 16 ms and lets go there, with the speed it moved at; with restMs
+// it rests that long at the end first, and lets go still.
+bool drag(double x1, double y1, double x2, double y2, int restMs = 0);
 bool screenshot(const std::string& path);
 const std::string& lastError();
 

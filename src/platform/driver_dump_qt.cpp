@@ -104,6 +104,17 @@ std::string shownText(const View& view) {
     return "";
 }
 
+// How far a scroll view or a table is scrolled.
+void putScrolled(Map& entry, const View& view) {
+    if (auto scroll = dynamic_cast<const ScrollView*>(&view)) {
+        entry.put("scrollX", scroll->offsetX());
+        entry.put("scrollY", scroll->offsetY());
+    } else if (auto table = dynamic_cast<const TableView*>(&view)) {
+        entry.put("scrollX", 0);
+        entry.put("scrollY", rowsOffset(*table));
+    }
+}
+
 // The views of the pages in sight (the drawer's while it is open, then the
 // top page's), list items included.
 List views(const std::vector<PagePtr>& pages) {
@@ -126,6 +137,7 @@ List views(const std::vector<PagePtr>& pages) {
                 entry.put("lines", textView->lineCount());
                 entry.put("scrolls", textView->textHeight() > textView->height());
             }
+            putScrolled(entry, *view);
             list.add(entry);
         }
     }

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 #include "animation_qt.h"
 #include "app_state.h"
@@ -393,6 +395,39 @@ bool clearText() {
     for (QToolButton* button : edit->findChildren<QToolButton*>())
         if (button->isVisible()) return click(button, QPointF(button->rect().center()));
     return fail("the text field has no clear button");
+}
+
+bool drag(double x1, double y1, double x2, double y2, int restMs) {
+    if (!windowExists() || !phoneWindow()->windowHandle()) return fail("no window");
+    QWindow* handle = phoneWindow()->windowHandle();
+    const QRectF window(QPointF(0, 0), QSizeF(phoneWindow()->size()));
+    const QPointF from(x1, y1);
+    const QPointF to(x2, y2);
+    if (!window.contains(from) || !window.contains(to)) return fail("the drag leaves the window");
+    // Event times of a drag of their own, after those of every earlier one.
+    static ulong clock = 0;
+    ulong time = clock += 1000;
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF global(phoneWindow()->mapToGlobal(at.toPoint()));
+        QMouseEvent event(type, at, at, global, button, buttons, Qt::NoModifier);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    constexpr double stepDip = 8;
+    constexpr ulong stepMs = 16;
+    const int steps = std::max(2, static_cast<int>(std::ceil(QLineF(from, to).length() / stepDip)));
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i) {
+        time += stepMs;
+        // Whole dip, as a display reports a pointer.
+        const QPointF at = from + (to - from) * i / steps;
+        send(QEvent::MouseMove, QPointF(std::round(at.x()), std::round(at.y())), Qt::NoButton, Qt::LeftButton);
+    }
+    // A pointer at rest reports nothing until it lets go.
+    time += static_cast<ulong>(std::max(restMs, 0));
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    clock = time;
+    return true;
 }
 
 bool back() {

@@ -20,6 +20,7 @@
 
 #include "deployment.h"
 #include "animation_qt.h"
+#include "drag_qt.h"
 #include "log.h"
 #include "maptiles_qt.h"
 #include "mapview.h"
@@ -82,7 +83,8 @@ struct MapState {
 // The map widget: draws the markers around the camera and turns mouse input into taps, pans and zooms.
 class MapWidget : public QWidget {
 public:
-    explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) {}
+    // The map pans under a drag itself.
+    explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) { handlesOwnDrags(this); }
 
     void moveCamera(CameraPosition target, bool animated) {
         stopAnimation();

@@ -1,12 +1,15 @@
 // ScrollView: a clipped window onto an inner panel of the content size.
-// Offsets set by code are taken as given; the wheel scrolls within the
-// content, page by page when paging is on. Every offset change raises
-// `ScrollChanged` (x, y).
+// Offsets set by code are taken as given, until the content shrinks or the
+// view grows: then the offset comes back within the content at once. A drag
+// or the wheel scrolls within the content, page by page when paging is on.
+// Every offset change raises `ScrollChanged` (x, y).
 
 #include <QWheelEvent>
 
 #include <cmath>
 
+#include "animation_qt.h"
+#include "drag_qt.h"
 #include "sight_qt.h"
 
 namespace platform {
@@ -15,10 +18,19 @@ namespace {
 
 struct ScrollImpl;
 
+// A drag that lets go faster than this (dip per ms) turns the page.
+constexpr double pageFlickSpeed = 0.3;
+constexpr int pageSettleMs = 250;
+
 // The widget of a scroll view.
-class ScrollWidget : public StyledWidget {
+class ScrollWidget : public StyledWidget, public DragScrollable {
 public:
     ScrollImpl* owner = nullptr;
+
+    bool scrollsAlong(Qt::Orientation axis) const override;
+    QPointF scrollContentBy(QPointF delta) override;
+    void dragEnded(QPointF velocity) override;
+    QObject* asObject() override { return this; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -41,6 +53,7 @@ struct ScrollImpl : View::Impl, SightKeeper {
     void sizeChanged(View& view) override {
         View::Impl::sizeChanged(view);
         contentSightMoved();
+        keepWithinContent();
     }
 
     // A content deleted with its window has taken its children along: nothing is left to show.
@@ -62,11 +75,22 @@ struct ScrollImpl : View::Impl, SightKeeper {
         if (ViewPtr view = viewOf(widget)) view->raise("ScrollChanged", {offsetX, offsetY});
     }
 
+    double maxX() const { return std::max(0.0, contentWidth - width); }
+    double maxY() const { return std::max(0.0, contentHeight - height); }
+
     // The user scrolls within the content only.
     void scrollBy(double dx, double dy) {
-        double maxX = std::max(0.0, contentWidth - width);
-        double maxY = std::max(0.0, contentHeight - height);
-        setOffset(std::clamp(offsetX + dx, 0.0, maxX), std::clamp(offsetY + dy, 0.0, maxY));
+        setOffset(std::clamp(offsetX + dx, 0.0, maxX()), std::clamp(offsetY + dy, 0.0, maxY()));
+    }
+
+    // An offset past a content that shrank (or a view that grew) comes back to the content's end.
+    void keepWithinContent() {
+        if (offsetX > maxX() || offsetY > maxY()) setOffset(std::min(offsetX, maxX()), std::min(offsetY, maxY()));
+    }
+
+    // Code that sets the offset stops the content's glide.
+    void stopMotion() {
+        if (auto* w = static_cast<ScrollWidget*>(widget.data())) w->stopMotion();
     }
 
     PanelPtr panel;
@@ -100,6 +124,36 @@ void ScrollWidget::wheelEvent(QWheelEvent* event) {
     owner->scrollBy(target - owner->offsetX, dy);
 }
 
+bool ScrollWidget::scrollsAlong(Qt::Orientation axis) const {
+    if (!owner) return false;
+    return axis == Qt::Horizontal ? owner->maxX() > 0 : owner->maxY() > 0;
+}
+
+QPointF ScrollWidget::scrollContentBy(QPointF delta) {
+    if (!owner) return {};
+    const QPointF before(owner->offsetX, owner->offsetY);
+    owner->scrollBy(delta.x(), delta.y());
+    return QPointF(owner->offsetX, owner->offsetY) - before;
+}
+
+void ScrollWidget::dragEnded(QPointF velocity) {
+    if (!owner || !owner->paging || owner->width <= 0) {
+        glide(velocity);
+        return;
+    }
+    // Paging: a flick turns to the next page its way, a slower release settles on the nearest page.
+    const double page = owner->width;
+    const double at = owner->offsetX / page;
+    double target = std::round(at);
+    if (velocity.x() > pageFlickSpeed) target = std::ceil(at);
+    if (velocity.x() < -pageFlickSpeed) target = std::floor(at);
+    const double to = std::clamp(target * page, 0.0, owner->maxX());
+    if (to == owner->offsetX) return;
+    setMotion(animate(this, pageSettleMs, owner->offsetX, to, [this](const QVariant& x) {
+        if (owner) owner->setOffset(x.toDouble(), owner->offsetY);
+    }, {}, QEasingCurve::OutCubic));
+}
+
 ScrollImpl& state(const ScrollView& view) { return *static_cast<ScrollImpl*>(view.impl()); }
 
 }  // namespace
@@ -131,13 +185,17 @@ void ScrollView::setContentSize(double width, double height) {
     s.contentHeight = std::max(0.0, height);
     applyGeometry(*s.panel, 0, 0, s.contentWidth, s.contentHeight);
     s.placePanel();
+    s.keepWithinContent();
 }
 
 double ScrollView::contentWidth() const { return state(*this).contentWidth; }
 double ScrollView::contentHeight() const { return state(*this).contentHeight; }
 double ScrollView::offsetX() const { return state(*this).offsetX; }
 double ScrollView::offsetY() const { return state(*this).offsetY; }
-void ScrollView::setOffset(double x, double y) { state(*this).setOffset(x, y); }
+void ScrollView::setOffset(double x, double y) {
+    state(*this).stopMotion();
+    state(*this).setOffset(x, y);
+}
 void ScrollView::setPagingEnabled(bool paging) { state(*this).paging = paging; }
 
 }  // namespace platform

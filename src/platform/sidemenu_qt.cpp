@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "animation_qt.h"
+#include "drag_qt.h"
 #include "page_impl_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
@@ -26,7 +27,10 @@ constexpr double stretchLimit = 1.3;  // how far a stretching drawer may follow 
 // Covers the centre while the drawer is open: a tap closes it, a drag moves the centre.
 class DrawerShield : public QWidget {
 public:
-    explicit DrawerShield(SideMenuController::Impl* owner) : owner_(owner) {}
+    // Its drag moves the centre: the shield takes presses as they come.
+    explicit DrawerShield(SideMenuController::Impl* owner) : owner_(owner) { handlesOwnDrags(this); }
+    // A press on it has not been let go yet.
+    bool held() const { return held_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -38,6 +42,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
+        held_ = true;
         pressX_ = event->globalPosition().x();
         startLeft_ = owner_->centreLeft;
         dragged_ = false;
@@ -52,6 +57,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
+        held_ = false;
         bool stayOpen = dragged_ && owner_->centreLeft > owner_->drawerWidth() / 2;
         owner_->animateTo(stayOpen ? owner_->drawerWidth() : 0, stayOpen);
     }
@@ -61,6 +67,7 @@ private:
     double pressX_ = 0;
     double startLeft_ = 0;
     bool dragged_ = false;
+    bool held_ = false;
 };
 
 }  // namespace
@@ -112,7 +119,8 @@ void SideMenuController::Impl::placeDrawer(double left) {
                                     static_cast<int>(height));
         // A closing drawer needs no shield: without it over the centre, Qt
         // moves the centre's pixels instead of painting it again each frame.
-        widget->shield->setVisible(left > 0 && open);
+        // A shield dragged all the way stays, to take the release that closes the drawer.
+        widget->shield->setVisible((left > 0 && open) || widget->shield->held());
         widget->shield->raise();
     }
 }
@@ -121,6 +129,8 @@ void SideMenuController::Impl::animateTo(double target, bool opening) {
     open = opening;
     if (!widget) return;
     if (slide) slide->stop();
+    // The shield follows the new state at once, also when the centre is already where it goes.
+    placeDrawer(centreLeft);
     slide = animate(widget, slideMs, centreLeft, target, [this](const QVariant& value) { placeDrawer(value.toDouble()); });
 }
 

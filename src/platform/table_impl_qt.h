@@ -9,6 +9,8 @@ namespace platform {
 
 // The rows the table shows (as of its last reload).
 const std::vector<TableRow>& shownRows(const TableView& view);
+// How far the rows are scrolled, in dip.
+double rowsOffset(const TableView& view);
 
 // Where a row's middle stands, in dip from the table's top, after scrolling it into sight.
 struct TableRowPlace {

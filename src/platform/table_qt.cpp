@@ -1,6 +1,6 @@
 // TableView: a plain list of single-line rows of rich text. A tap selects a
-// row and raises `SelectedChanged` (section 0, row index) at once. A row's
-// text too wide for it ends with "…".
+// row and raises `SelectedChanged` (section 0, row index) at once; a drag or
+// the wheel scrolls the rows. A row's text too wide for it ends with "…".
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "drag_qt.h"
 #include "richtext_qt.h"
 #include "table_impl_qt.h"
 #include "text_fit_qt.h"
@@ -22,9 +23,13 @@ constexpr double textInset = 15;
 struct TableImpl;
 
 // The widget of a table view.
-class TableWidget : public StyledWidget {
+class TableWidget : public StyledWidget, public DragScrollable {
 public:
     TableImpl* owner = nullptr;
+
+    bool scrollsAlong(Qt::Orientation axis) const override;
+    QPointF scrollContentBy(QPointF delta) override;
+    QObject* asObject() override { return this; }
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -57,10 +62,14 @@ struct TableImpl : View::Impl {
         cut = fitDocument(*document, rowWidth - 2 * textInset, rowHeight);
         return document;
     }
+    double maxOffset() const { return std::max(0.0, shown.size() * rowHeight - height); }
     void scrollBy(double dy) {
-        double maxOffset = std::max(0.0, shown.size() * rowHeight - height);
-        offset = std::clamp(offset + dy, 0.0, maxOffset);
+        offset = std::clamp(offset + dy, 0.0, maxOffset());
         if (widget) widget->update();
+    }
+    // Code that scrolls stops the rows' glide.
+    void stopMotion() {
+        if (auto* w = static_cast<TableWidget*>(widget.data())) w->stopMotion();
     }
 
     std::vector<TableRow> rows;   // as last set
@@ -70,6 +79,17 @@ struct TableImpl : View::Impl {
     Font font = Font::system(17);
     std::uint32_t textColor = 0xFF000000;
 };
+
+bool TableWidget::scrollsAlong(Qt::Orientation axis) const {
+    return owner && axis == Qt::Vertical && owner->maxOffset() > 0;
+}
+
+QPointF TableWidget::scrollContentBy(QPointF delta) {
+    if (!owner) return {};
+    const double before = owner->offset;
+    owner->scrollBy(delta.y());
+    return {0, owner->offset - before};
+}
 
 void TableWidget::paintContent(QPainter& painter) {
     if (!owner) return;
@@ -136,6 +156,12 @@ void TableView::reloadAll() {
     s.scrollBy(0);
 }
 
+void TableView::scrollToTop() {
+    TableImpl& s = state(*this);
+    s.stopMotion();
+    s.scrollBy(-s.offset);
+}
+
 void TableView::clearSelection() {
     TableImpl& s = state(*this);
     s.selected = -1;
@@ -161,13 +187,17 @@ bool tableRowCut(const TableView& table, std::size_t row) {
     s.rowDocument(row, s.widget->width(), cut);
     return cut;
 }
+double rowsOffset(const TableView& view) { return state(view).offset; }
 
 TableRowPlace rowPlace(TableView& view, int row) {
     TableImpl& s = state(view);
     if (row < 0 || row >= static_cast<int>(s.shown.size())) return {};
     double top = row * rowHeight;
     // Bring the row into sight first, as a finger would scroll to it.
-    if (top < s.offset || top + rowHeight > s.offset + s.height) s.scrollBy(top - s.offset);
+    if (top < s.offset || top + rowHeight > s.offset + s.height) {
+        s.stopMotion();
+        s.scrollBy(top - s.offset);
+    }
     return {true, top - s.offset + rowHeight / 2};
 }
 

@@ -216,6 +216,7 @@ public:
     void setRows(std::vector<TableRow> rows);  // shown after reloadAll()
     const std::vector<TableRow>& rows() const;
     void reloadAll();
+    void scrollToTop();  // the first row at the top
     void clearSelection();
     void setFont(const Font& font);
     void setTextColor(std::uint32_t argb);

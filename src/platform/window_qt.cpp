@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "autoscale.h"
+#include "drag_qt.h"
 #include "view_impl_qt.h"
 
 namespace platform {
@@ -104,7 +105,10 @@ QSize windowSize() { return configuredSize(); }
 
 PhoneWindow* phoneWindow() {
     QPointer<PhoneWindow>& window = theWindow();
-    if (!window) window = new PhoneWindow(configuredSize().width(), configuredSize().height());
+    if (!window) {
+        window = new PhoneWindow(configuredSize().width(), configuredSize().height());
+        trackDrags();
+    }
     return window;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/driver.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
+#include "screen/shot_ink.h"
 #include "shell/main.h"
 
 namespace {
@@ -302,6 +303,66 @@ TEST_F(OverlappingActsLoads, AnOlderLoadStillAddingRowsStopsWhenTheSearchStarts)
     EXPECT_GT(rowsWhenSearched, 0u);
     EXPECT_LT(rowsWhenSearched, static_cast<std::size_t>(acts)) << "the first load ended before the search started";
     EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
+}
+
+// Acts enough for a list many screens long.
+TestServer::Reply manyActs(int count) {
+    std::string acts = "[";
+    for (int i = 0; i < count; ++i)
+        acts += std::string(i ? "," : "") + R"({"ID": )" + std::to_string(i) +
+                R"(, "REG_ANNO": 2018, "REG_NUM": )" + std::to_string(i) +
+                R"(, "ATTO_ANNO": 2018, "ATTO_NUM": 1, "DATA_REG": "2018-03-05T00:00:00", )" +
+                R"("DATA_DOC": "2018-03-01T00:00:00", "PROPONENTE": "Area Tecnica", )" +
+                R"("SOTTOCATEGORIA": "Determina", "OGGETTO": "Atto )" + std::to_string(i) + "\"}";
+    return json(acts + "]");
+}
+
+class ActsScrolledFarDown : public ActsRegister {
+protected:
+    void SetUp() override {
+        ActsRegister::SetUp();
+        allActs = manyActs(60);
+    }
+    // Three drags up the list.
+    void scrollFarDown() {
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(app->drag(180, 600, 180, 100, 100)) << app->lastError();
+        ASSERT_EQ(listScrolled(), 1500);
+    }
+    // The whole window as a picture.
+    QImage shot() const {
+        const std::string path = app->dataDir() + "/shot.png";
+        EXPECT_TRUE(platform::driver::screenshot(path)) << platform::driver::lastError();
+        return QImage(QString::fromStdString(path));
+    }
+};
+
+TEST_F(ActsScrolledFarDown, ASearchShowsItsFirstRowAtTheTop) {
+    openActs();
+    scrollFarDown();
+    search("a b");
+    EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
+    EXPECT_EQ(listScrolled(), 0);
+    // Its text is drawn under the title bar.
+    EXPECT_GT(shotink::inkIn(QRect(0, 44, 375, 120)), 200);
+}
+
+TEST_F(ActsScrolledFarDown, ASearchWithoutMatchesLooksTheSameWhereverTheListWas) {
+    openActs();
+    search("nessuno");
+    ASSERT_TRUE(app->rows().empty());
+    const QImage fromTheTop = shot();
+
+    search("");
+    ASSERT_EQ(app->rows().size(), 60u);
+    scrollFarDown();
+    search("nessuno");
+    ASSERT_TRUE(app->rows().empty());
+    EXPECT_EQ(listScrolled(), 0);
+    EXPECT_TRUE(shot() == fromTheTop);
+
+    // The next search's rows show from the top.
+    search("a b");
+    EXPECT_EQ(listScrolled(), 0);
 }
 
 }  // namespace

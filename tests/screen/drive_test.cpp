@@ -112,6 +112,27 @@ TEST_F(DriveTest, ACommandWithoutATargetPrintsAnErrorAndADumpAndExitsWith3) {
     EXPECT_EQ(platform::parseJson(run.lines[1])["title"].toText(), "Civora");
 }
 
+TEST_F(DriveTest, ADragScrollsWhatIsUnderItAndTapsNothing) {
+    const DriveRun run = drive({"tap:#left", "drag:120,500,120,300", "dump"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    const Value screen = platform::parseJson(run.lines[0]);
+    EXPECT_TRUE(screen["drawerOpen"].toBool()) << "a menu entry was chosen";
+    double scrolled = 0;
+    for (const Value& view : screen["views"].asList().items())
+        if (view["type"].toText() == "scroll") scrolled = std::max(scrolled, view["scrollY"].toNumber());
+    EXPECT_GE(scrolled, 200);
+
+    const DriveRun outside = drive({"drag:10,10,10,5000", "dump"});
+    EXPECT_EQ(outside.status, 3);
+    ASSERT_FALSE(outside.lines.empty());
+    EXPECT_EQ(outside.lines[0], "error: drag:10,10,10,5000: the drag leaves the window");
+    for (const char* malformed : {"drag:1,2,3", "drag:1,2,3,4,5", "drag:a,2,3,4", "drag:"}) {
+        SCOPED_TRACE(malformed);
+        EXPECT_EQ(drive({malformed}).status, 2);
+    }
+}
+
 TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
     std::ofstream(dir / "broken.json") << R"({"rawFilesBase": "no slash"})";
     for (const std::string& file : {(dir / "missing.json").string(), (dir / "broken.json").string()}) {

@@ -252,4 +252,17 @@ TEST_F(Pizzerias, AFailedOrMalformedListingShowsNoPicturesAndNoMessage) {
     EXPECT_FALSE(fs::exists(temp() + "/damario/05-03-2018"));
 }
 
+TEST_F(Pizzerias, ADragScrollsThePicturesAndOpensNothing) {
+    serveListing("damario", {"1-tall.png", "2-square.png"});
+    servePicture("1-tall.png", "tall.png");
+    servePicture("2-square.png", "square.png");
+    start(320);
+    openPizzeria(0);
+    ASSERT_EQ(stack().size(), 2u);
+    // Up by 300, let go still: the pictures follow the pointer.
+    ASSERT_TRUE(app->drag(160, 500, 160, 200, 300)) << app->lastError();
+    EXPECT_EQ(app->views("scroll").at(0)["scrollY"].toNumber(), 300);
+    EXPECT_EQ(app->title(), "Da Mario");
+}
+
 }  // namespace

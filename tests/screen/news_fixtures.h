@@ -81,6 +81,11 @@ protected:
         return out;
     }
     std::string webHtml() const { return app->dump()["web"]["html"].toText(); }
+    // How far the content list is scrolled, in dip.
+    double listScrolled() const {
+        const auto scrolls = app->views("scroll");
+        return scrolls.empty() ? -1 : scrolls.front()["scrollY"].toNumber();
+    }
 
     TestServer server;
     std::unique_ptr<testsupport::AppHarness> app;

@@ -173,4 +173,22 @@ TEST_F(NewsList, OpeningTwiceDownloadsAgainAndStartsFromAnEmptyList) {
     EXPECT_EQ(server.requestsFor(newsPath).size(), 2u);
 }
 
+TEST_F(NewsList, ADragOnARowScrollsTheListAndOpensNothing) {
+    std::string table;
+    for (int i = 0; i < 20; ++i)
+        table += (i ? "," : "") + std::string(R"({"Titolo": "Notizia )") + std::to_string(i) +
+                 R"(", "DescrizioneBreve": "Breve", "Descrizione": "Testo"})";
+    server.on(newsPath, json(R"({"NewDataSet": {"Table": [)" + table + "]}}"));
+    start();
+    ASSERT_TRUE(app->openMenu("Comune di Orvenzo")) << app->lastError();
+    // 40 dip up from the middle of the fourth row (the list starts under the 44 high bar).
+    ASSERT_TRUE(app->drag(180, 200, 180, 160)) << app->lastError();
+    EXPECT_EQ(app->title(), "News Comune di Orvenzo");
+    EXPECT_FALSE(app->hasBack());
+    EXPECT_GE(listScrolled(), 40);
+    // A tap still opens a row.
+    ASSERT_TRUE(app->tapRow(10)) << app->lastError();
+    EXPECT_EQ(app->title(), "News");
+}
+
 }  // namespace

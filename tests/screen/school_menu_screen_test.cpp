@@ -176,4 +176,29 @@ TEST_F(SchoolMenus, FailedOrMalformedFilesLeaveAnEmptyPageAndHideTheIndicator) {
     EXPECT_TRUE(newToasts().empty());
 }
 
+TEST_F(SchoolMenus, ADragTurnsTheDayPagesOnePageAtATime) {
+    server.on(schoolsPath, json(fixture("scuole.json")));
+    server.on(rodariPath, json(fixture("primaria_rodari.json")));
+    startAt("2024-05-15T10:00");
+    openRodari();
+    const auto& module = *civora::Modscuola::instance();
+    const double page = module.iwidth;
+    ASSERT_DOUBLE_EQ(module.scview->offsetX(), page * 5);
+    const struct {
+        const char* what;
+        double x1, x2;
+        int restMs;
+        double pageAfter;
+    } drags[] = {
+        {"a flick to the left: the next day", 300, 200, 0, 6},
+        {"less than half a page, let go still: the same day", 300, 150, 300, 6},
+        {"more than half a page, let go still: that day", 60, 300, 300, 5},
+        {"a flick to the right: the day before", 100, 200, 0, 4},
+    };
+    for (const auto& d : drags) {
+        ASSERT_TRUE(app->drag(d.x1, 300, d.x2, 300, d.restMs)) << d.what;
+        EXPECT_DOUBLE_EQ(module.scview->offsetX(), page * d.pageAfter) << d.what;
+    }
+}
+
 }  // namespace

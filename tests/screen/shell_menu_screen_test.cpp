@@ -103,4 +103,18 @@ TEST_F(SideMenu, RatingEntryOpensTheStorePageAndLeavesThePageAsItWas) {
     EXPECT_EQ(server.requestsFor(homePath).size(), 1u);
 }
 
+TEST_F(SideMenu, ADragScrollsTheMenuAndChoosesNoEntry) {
+    start();
+    ASSERT_TRUE(app->tapTag("left")) << app->lastError();
+    // Up by 200 over the entries, let go still: the menu follows the pointer.
+    ASSERT_TRUE(app->drag(120, 500, 120, 300, 300)) << app->lastError();
+    EXPECT_EQ(app->views("scroll").at(0)["scrollY"].toNumber(), 200);
+    EXPECT_TRUE(drawerOpen());
+    EXPECT_EQ(civora::Main::instance()->imenu, 0);
+    EXPECT_EQ(app->title(), "Civora");
+    // The last entry, now in sight, still takes a tap.
+    ASSERT_TRUE(app->openMenu("Disclaimer")) << app->lastError();
+    EXPECT_EQ(civora::Main::instance()->imenu, 20);
+}
+
 }  // namespace

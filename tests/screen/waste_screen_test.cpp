@@ -189,4 +189,50 @@ TEST_F(BrokenStore, AFileThatIsNoDatabase) { check(false); }
 
 TEST_F(BrokenStore, AFolderInPlaceOfTheFile) { check(true); }
 
+// A streets file whose every street holds "a", and every third one "az".
+TestServer::Reply manyStreets(int count) {
+    platform::List list;
+    for (int i = 0; i < count; ++i) {
+        platform::Map street;
+        street.put("NOME", (i % 3 == 2 ? "Piazza " : "Via ") + std::to_string(i));
+        street.put("ZONA", std::to_string(i % 4 + 1));
+        list.add(street);
+    }
+    return json(platform::toJson(list));
+}
+
+class StreetPickList : public WasteScreen {
+protected:
+    void SetUp() override {
+        WasteScreen::SetUp();
+        streets = manyStreets(60);
+        start();
+        ASSERT_TRUE(app->openMenu("Raccolta rifiuti")) << app->lastError();
+        ASSERT_TRUE(app->type("a")) << app->lastError();
+        ASSERT_EQ(app->rows().size(), 60u);
+    }
+    // The pick list stands under the 44 high bar and the 60 high field; its rows are 44 high.
+    static double rowMiddle(int row) { return 44 + 60 + 22 + 44 * row; }
+    double pickListScrolled() const { return app->views("table").at(0)["scrollY"].toNumber(); }
+    std::string fieldText() const { return app->views("textfield").at(0)["text"].toText(); }
+};
+
+TEST_F(StreetPickList, AShortDragOnAStreetChoosesNothingAndStoresNothing) {
+    ASSERT_TRUE(app->drag(180, rowMiddle(2), 180, rowMiddle(2) - 20)) << app->lastError();
+    EXPECT_TRUE(streetChoiceShown());
+    EXPECT_EQ(fieldText(), "a");
+    EXPECT_EQ(app->rows().size(), 60u) << "the list was closed";
+    EXPECT_TRUE(storedZone().isNull());
+    EXPECT_GT(pickListScrolled(), 0);
+}
+
+TEST_F(StreetPickList, EachNewFilteringShowsItsFirstMatchAtTheTop) {
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(app->drag(180, 600, 180, 150, 100)) << app->lastError();
+    ASSERT_EQ(pickListScrolled(), 900);
+    ASSERT_TRUE(app->type("z")) << app->lastError();
+    ASSERT_EQ(app->rows().size(), 20u);
+    EXPECT_EQ(app->rows().front(), "Piazza 2");
+    EXPECT_EQ(pickListScrolled(), 0);
+}
+
 }  // namespace

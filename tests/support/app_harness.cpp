@@ -115,6 +115,9 @@ bool AppHarness::type(const std::string& text) { return act(platform::driver::ty
 bool AppHarness::clear() { return act(platform::driver::clearText()); }
 bool AppHarness::back() { return act(platform::driver::back()); }
 bool AppHarness::tapMarker(int index) { return act(platform::driver::tapMarker(index)); }
+bool AppHarness::drag(double x1, double y1, double x2, double y2, int restMs) {
+    return act(platform::driver::drag(x1, y1, x2, y2, restMs));
+}
 
 void AppHarness::enterBackground() {
     platform::enterBackground();

@@ -68,6 +68,8 @@ public:
     bool clear();
     bool back();
     bool tapMarker(int index);
+    // A finger's drag in window dip (see platform::driver::drag); waits for any glide to end.
+    bool drag(double x1, double y1, double x2, double y2, int restMs = 0);
     void enterBackground();
     void becomeActive();
     std::string lastError() const;

@@ -1,5 +1,6 @@
 #include "drive_script.h"
 
+#include <array>
 #include <charconv>
 
 #include "platform/application.h"
@@ -13,7 +14,8 @@ namespace {
 
 // Commands without an argument, and those that need one.
 const std::vector<std::string> bareCommands = {"outside", "clear", "back", "active", "background", "dump", "peek"};
-const std::vector<std::string> argumentCommands = {"menu", "row", "tap", "dialog", "type", "marker", "wait", "shot"};
+const std::vector<std::string> argumentCommands = {"menu",   "row",  "tap",  "dialog", "type",
+                                                   "marker", "drag", "wait", "shot"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     for (const auto& n : names)
@@ -25,6 +27,17 @@ bool readInt(const std::string& text, int& value) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// "X1,Y1,X2,Y2": the two ends of a drag, in window dip.
+bool parseDrag(const std::string& text, std::array<int, 4>& ends) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::size_t comma = i + 1 < ends.size() ? text.find(',', start) : text.size();
+        if (comma == std::string::npos || !readInt(text.substr(start, comma - start), ends[i])) return false;
+        start = comma + 1;
+    }
+    return true;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -46,6 +59,11 @@ std::optional<Command> parseCommand(const std::string& word, std::ostream& error
         const bool numeric = command.name == "row" || command.name == "marker" || command.name == "wait";
         if (numeric && !readInt(command.argument, number)) {
             errors << "civora-drive: " << word << ": a number is expected after \"" << command.name << ":\"\n";
+            return std::nullopt;
+        }
+        std::array<int, 4> ends{};
+        if (command.name == "drag" && !parseDrag(command.argument, ends)) {
+            errors << "civora-drive: " << word << ": four numbers X1,Y1,X2,Y2 are expected after \"drag:\"\n";
             return std::nullopt;
         }
         return command;
@@ -89,6 +107,11 @@ bool act(const Command& c) {
     if (c.name == "clear") return driver::clearText();
     if (c.name == "back") return driver::back();
     if (c.name == "marker") return driver::tapMarker(number);
+    if (c.name == "drag") {
+        std::array<int, 4> ends{};
+        parseDrag(c.argument, ends);
+        return driver::drag(ends[0], ends[1], ends[2], ends[3]);
+    }
     if (c.name == "shot") return driver::screenshot(c.argument);
     if (c.name == "active") {
         platform::becomeActive();
