@@ -1,7 +1,9 @@
 // The screen driver's dump (the screen as one JSON-ready value) and the
 // marker taps: the parts that read the web and map views.
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "application.h"
@@ -104,7 +106,7 @@ std::string shownText(const View& view) {
     return "";
 }
 
-// How far a scroll view or a table is scrolled.
+// How far a scroll view, a table or a text view is scrolled.
 void putScrolled(Map& entry, const View& view) {
     if (auto scroll = dynamic_cast<const ScrollView*>(&view)) {
         entry.put("scrollX", scroll->offsetX());
@@ -112,6 +114,9 @@ void putScrolled(Map& entry, const View& view) {
     } else if (auto table = dynamic_cast<const TableView*>(&view)) {
         entry.put("scrollX", 0);
         entry.put("scrollY", rowsOffset(*table));
+    } else if (auto* area = qobject_cast<const QAbstractScrollArea*>(view.impl()->widget.data())) {
+        entry.put("scrollX", area->horizontalScrollBar()->value());
+        entry.put("scrollY", area->verticalScrollBar()->value());
     }
 }
 

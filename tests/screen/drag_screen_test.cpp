@@ -196,6 +196,23 @@ TEST(DragScreen, TheContentFollowsThePointerWithinItsEnds) {
     EXPECT_FALSE(app->eventsNamed("scr_scrollchanged").empty());
 }
 
+TEST(DragScreen, ATextViewTallerThanItsBoxScrollsUnderADrag) {
+    auto app = sample::launchSample();
+    auto text = platform::TextView::create();
+    std::string lines;
+    for (int i = 1; i <= 30; ++i) lines += "Riga " + std::to_string(i) + "\n";
+    text->setText(lines);
+    app->home->rootPanel()->addView(text, 10, 560, 355, 60);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    // The text view stands at 604 in the window: up by 40, let go still.
+    ASSERT_TRUE(dragAndSettle(180, 650, 180, 610, 300));
+    const auto views = driver::dump()["views"].asList();
+    double scrolled = -1;
+    for (const Value& view : views.items())
+        if (view["type"].toText() == "textview") scrolled = view["scrollY"].toNumber();
+    EXPECT_EQ(scrolled, 40);
+}
+
 TEST(DragScreen, AContentThatShrinksOrAViewThatGrowsBringsTheOffsetBackWithinTheContentAtOnce) {
     auto app = sample::launchSample();
     app->scroll->setOffset(0, scrollEnd);
