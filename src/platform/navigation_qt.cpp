@@ -20,6 +20,9 @@ constexpr std::uint32_t tint = 0xFF007AFF;
 constexpr int barPadding = 8;
 // The title keeps this far from the buttons' texts and from the bar's edges.
 constexpr double titleGap = 4;
+// A title moved off the centre keeps up to this much more from the button it
+// gives way to, where the free space allows, so that the two do not read as one.
+constexpr double movedTitleEase = 8;
 
 // One button of the navigation bar: a text or a glyph, tapped on release.
 class BarItemWidget : public TapWidget {
@@ -76,7 +79,11 @@ public:
             return {QRectF(titleLeft, 0, room, height()), metrics.elidedText(title, Qt::ElideRight, room)};
         // The centre in whole pixels, where the bar has always put it.
         const double centre = width() / 2;
-        const double left = std::clamp(centre - textWidth / 2, titleLeft, titleRight - textWidth);
+        double left = centre - textWidth / 2;
+        if (left < titleLeft || left + textWidth > titleRight) {
+            const double ease = std::min(movedTitleEase, (room - textWidth) / 2);
+            left = std::clamp(left, titleLeft + ease, titleRight - ease - textWidth);
+        }
         return {QRectF(left, 0, textWidth, height()), title};
     }
 

@@ -178,12 +178,14 @@ TEST(TextFitScreen, ATitleIsCentredWhenItFitsElseInTheFreeSpaceBetweenTheButtons
         std::vector<std::string> right;
         std::string shown;  // empty: shortened with "…"
         Middle middle;
+        int gap;  // at least this many columns without ink between the back button and the title
     } cases[] = {
-        {"Raccolta rifiuti", {"Cambia via"}, "Raccolta rifiuti", Middle::Centred},
-        {"Banca di Credito Cooperativo", {}, "Banca di Credito Cooperativo", Middle::Moved},
-        {"Farmacia Centrale - Orvenzo", {}, "Farmacia Centrale - Orvenzo", Middle::Moved},
-        {"Fontanelle pubbliche", {}, "Fontanelle pubbliche", Middle::Any},
-        {seventy, {"Sito WEB"}, "", Middle::Any},
+        {"Raccolta rifiuti", {"Cambia via"}, "Raccolta rifiuti", Middle::Centred, 2},
+        {"Banca di Credito Cooperativo", {}, "Banca di Credito Cooperativo", Middle::Moved, 2},
+        // A moved title with room to spare does not run into the back button.
+        {"Farmacia Centrale - Orvenzo", {}, "Farmacia Centrale - Orvenzo", Middle::Moved, 10},
+        {"Fontanelle pubbliche", {}, "Fontanelle pubbliche", Middle::Any, 10},
+        {seventy, {"Sito WEB"}, "", Middle::Any, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -217,7 +219,7 @@ TEST(TextFitScreen, ATitleIsCentredWhenItFitsElseInTheFreeSpaceBetweenTheButtons
             if (x < ink.titleLeft) leftButtons = std::max(leftButtons, x);
             if (x > ink.titleRight) rightButtons = std::min(rightButtons, x);
         }
-        EXPECT_GT(ink.titleLeft, leftButtons + 2);
+        EXPECT_GT(ink.titleLeft, leftButtons + c.gap);
         EXPECT_LT(ink.titleRight, rightButtons - 2);
         const double middle = (ink.titleLeft + ink.titleRight + 1) / 2.0;
         if (c.middle == Middle::Centred) {
