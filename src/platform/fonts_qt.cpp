@@ -60,4 +60,13 @@ QFont toQFont(const Font& font) {
     return qfont;
 }
 
+Qt::Alignment toQtAlignment(Align align) {
+    switch (align) {
+        case Align::Center: return Qt::AlignHCenter;
+        case Align::Right: return Qt::AlignRight;
+        case Align::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
 }  // namespace platform

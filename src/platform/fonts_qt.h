@@ -12,5 +12,7 @@ namespace platform {
 void loadIconFonts();
 // A font size is in points, and one point is one dip: the Qt font gets that pixel size.
 QFont toQFont(const Font& font);
+// A text alignment across the line as Qt's.
+Qt::Alignment toQtAlignment(Align align);
 
 }  // namespace platform

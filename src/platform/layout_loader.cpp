@@ -155,14 +155,7 @@ private:
         }
         if (type == "textview") {
             TextViewPtr textView = TextView::create();
-            if (entry.contains("text")) textView->setText(entry.get("text").toText());
-            if (entry.contains("font")) {
-                loaded.font = parseFont(entry.get("font"));
-                textView->setFont(*loaded.font);
-            }
-            if (entry.contains("textColor"))
-                textView->setTextColor(parseColor(entry.get("textColor"), where(entry)));
-            if (entry.contains("align")) textView->setTextAlignment(parseAlign(entry.get("align")));
+            applyTextSettings(entry, *textView, loaded);
             textView->setEditable(entry.get("editable").toBool());
             return textView;
         }
@@ -199,14 +192,20 @@ private:
         throw Error("Layout " + where(entry) + ": unknown view type " + type);
     }
 
-    void applyText(const Map& entry, Label& label, LoadedView& loaded) {
-        if (entry.contains("text")) label.setText(entry.get("text").toText());
+    // The text, font, colour and alignment of a label or a text view.
+    template <class TextShowing>
+    void applyTextSettings(const Map& entry, TextShowing& view, LoadedView& loaded) {
+        if (entry.contains("text")) view.setText(entry.get("text").toText());
         if (entry.contains("font")) {
             loaded.font = parseFont(entry.get("font"));
-            label.setFont(*loaded.font);
+            view.setFont(*loaded.font);
         }
-        if (entry.contains("textColor")) label.setTextColor(parseColor(entry.get("textColor"), where(entry)));
-        if (entry.contains("align")) label.setTextAlignment(parseAlign(entry.get("align")));
+        if (entry.contains("textColor")) view.setTextColor(parseColor(entry.get("textColor"), where(entry)));
+        if (entry.contains("align")) view.setTextAlignment(parseAlign(entry.get("align")));
+    }
+
+    void applyText(const Map& entry, Label& label, LoadedView& loaded) {
+        applyTextSettings(entry, label, loaded);
         label.setMultiline(entry.get("multiline").toBool());
     }
 

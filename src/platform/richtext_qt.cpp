@@ -15,15 +15,6 @@ namespace platform {
 
 namespace {
 
-Qt::Alignment toQt(Align align) {
-    switch (align) {
-        case Align::Center: return Qt::AlignHCenter;
-        case Align::Right: return Qt::AlignRight;
-        case Align::Left: break;
-    }
-    return Qt::AlignLeft;
-}
-
 // The character format of a font and colour. Texts use few of them, so they
 // are made once: a format's font then carries its resolved font engines from
 // one text to the next.
@@ -81,7 +72,7 @@ std::unique_ptr<QTextDocument> makeDocument(const RichText& text, const TextDefa
     for (std::size_t i = 0; block.isValid() && i < paragraphAlign.size(); block = block.next(), ++i) {
         QTextCursor blockCursor(block);
         QTextBlockFormat format = block.blockFormat();
-        format.setAlignment(toQt(paragraphAlign[i].value_or(defaults.align)));
+        format.setAlignment(toQtAlignment(paragraphAlign[i].value_or(defaults.align)));
         blockCursor.setBlockFormat(format);
     }
     document->setTextWidth(width > 0 ? width : -1);

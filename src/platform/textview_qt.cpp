@@ -16,15 +16,6 @@ namespace platform {
 
 namespace {
 
-Qt::Alignment toQtAlignment(Align align) {
-    switch (align) {
-        case Align::Center: return Qt::AlignHCenter;
-        case Align::Right: return Qt::AlignRight;
-        case Align::Left: break;
-    }
-    return Qt::AlignLeft;
-}
-
 // The Qt side of a text view: its editor widget and the settings it was given.
 struct TextViewImpl : View::Impl {
     explicit TextViewImpl(QTextEdit* w) : View::Impl(w) {
