@@ -1,9 +1,12 @@
 // The pharmacies on duty on main's page: the 24-hour shift that ends this
 // morning, today's 24-hour shift and today's day shift, each a card whose
 // value is the pharmacy's entity map (a tap, while imenu is 4, opens it).
-// Nothing here shows a toast: a missing file or record only leaves cards out.
+// A missing record only leaves its card out; a file that cannot be downloaded
+// is told once, after the indicator is hidden, so that an empty page never
+// reads as "nobody on duty".
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "cityguide/cinfocitta.h"
@@ -57,44 +60,54 @@ platform::Sub Main::Farmacie_FarmaciaAperta() {
     // The cards go to this page's list, whatever `clv` names when the answers arrive.
     const customlistviewPtr list = clv;
     home->setTitle("Farmacie di turno");
-    const ProgressGuard progress(hd, "Caricamento dati in corso...");
+    const platform::HudPtr hud = hd;
+    bool downloadFailed = false;  // either file: no pharmacy can be shown as on duty
+    {
+        const ProgressGuard progress(hud, "Caricamento dati in corso...");
+        // A malformed file ends the load with the cards added so far.
+        try {
+            platform::List farmacie;  // stays empty when the pharmacies file cannot be had
+            auto job = platform::HttpJob::create("", *this);
+            job->download(platform::deployment().rawFile("farmacie/master/farmacie.json"));
+            co_await job->done();
+            const std::optional<std::string> farmacieBody = takeBody(*job);
+            if (farmacieBody) farmacie = parseJsonArray(*farmacieBody, "Pharmacies file");
+            else downloadFailed = true;
 
-    // A malformed file ends the load with the cards added so far.
-    try {
-        platform::List farmacie;  // stays empty when the pharmacies file cannot be had
-        auto job = platform::HttpJob::create("", *this);
-        job->download(platform::deployment().rawFile("farmacie/master/farmacie.json"));
-        co_await job->done();
-        if (job->success()) farmacie = parseJsonArray(job->getString(), "Pharmacies file");
-        job->release();
+            job = platform::HttpJob::create("", *this);
+            job->download(platform::deployment().rawFile("farmacie/master/turni.json"));
+            co_await job->done();
+            const std::optional<std::string> turniBody = takeBody(*job);
+            if (turniBody) {
+                const platform::List turni = parseJsonArray(*turniBody, "Shifts file");
+                const std::int64_t now = platform::clock::now();
+                const std::int64_t ieri = platform::dates::addPeriod(now, 0, 0, -1);
+                const platform::Value giornoIeri = co_await Farmacie_RecuperaFarmacia(turni, ieri);
+                if (!giornoIeri.isNull()) {
+                    const platform::Value farmacia =
+                        farmacie_recuperadatifarmacia(farmacie, giornoIeri["Turno1"].toText());
+                    if (!farmacia.isNull()) farmacie_inseriscidati(list, farmacia.asMap(), kUntilThisMorning);
+                }
 
-        job = platform::HttpJob::create("", *this);
-        job->download(platform::deployment().rawFile("farmacie/master/turni.json"));
-        co_await job->done();
-        if (!job->success()) co_return;
-        const platform::List turni = parseJsonArray(job->getString(), "Shifts file");
-        job->release();
-
-        const std::int64_t now = platform::clock::now();
-        const std::int64_t ieri = platform::dates::addPeriod(now, 0, 0, -1);
-        const platform::Value giornoIeri = co_await Farmacie_RecuperaFarmacia(turni, ieri);
-        if (!giornoIeri.isNull()) {
-            const platform::Value farmacia = farmacie_recuperadatifarmacia(farmacie, giornoIeri["Turno1"].toText());
-            if (!farmacia.isNull()) farmacie_inseriscidati(list, farmacia.asMap(), kUntilThisMorning);
-        }
-
-        const platform::Value giornoOggi = co_await Farmacie_RecuperaFarmacia(turni, now);
-        if (!giornoOggi.isNull()) {
-            const platform::Value farmacia = farmacie_recuperadatifarmacia(farmacie, giornoOggi["Turno1"].toText());
-            if (!farmacia.isNull()) farmacie_inseriscidati(list, farmacia.asMap(), kTodayAndTonight);
-            if (giornoOggi["Turno2"] != platform::Value("")) {
-                const platform::Value diurna = farmacie_recuperadatifarmacia(farmacie, giornoOggi["Turno2"].toText());
-                if (!diurna.isNull()) farmacie_inseriscidati(list, diurna.asMap(), kTodayDayShift);
+                const platform::Value giornoOggi = co_await Farmacie_RecuperaFarmacia(turni, now);
+                if (!giornoOggi.isNull()) {
+                    const platform::Value farmacia =
+                        farmacie_recuperadatifarmacia(farmacie, giornoOggi["Turno1"].toText());
+                    if (!farmacia.isNull()) farmacie_inseriscidati(list, farmacia.asMap(), kTodayAndTonight);
+                    if (giornoOggi["Turno2"] != platform::Value("")) {
+                        const platform::Value diurna =
+                            farmacie_recuperadatifarmacia(farmacie, giornoOggi["Turno2"].toText());
+                        if (!diurna.isNull()) farmacie_inseriscidati(list, diurna.asMap(), kTodayDayShift);
+                    }
+                }
+            } else {
+                downloadFailed = true;
             }
+        } catch (const std::exception& e) {
+            platform::log(e.what());
         }
-    } catch (const std::exception& e) {
-        platform::log(e.what());
     }
+    if (downloadFailed) toastNoConnection(*hud);
 }
 
 // Never waits; the result reaches the caller with this sub's completion, on a later turn.

@@ -21,13 +21,14 @@ platform::Sub Main::MenuScuola_CaricaListaMenuScuole() {
     home->rootPanel()->loadLayout("layclv", *this);
     const customlistviewPtr list = clv;
     home->setTitle("Menu Scuole");
-    const ProgressGuard progress(hd, "Caricamento dati in corso...");
+    const platform::HudPtr hud = hd;
+    const ProgressGuard progress(hud, "Caricamento dati in corso...");
 
     auto job = platform::HttpJob::create("", *this);
     job->download(platform::deployment().rawFile("menuscuola/master/scuole.json"));
     co_await job->done();
-    // A failed download shows no message: the titled page stays empty.
-    const std::optional<std::string> body = takeBody(*job);
+    // A failed download is told, so the titled, empty page never reads as "no school".
+    const std::optional<std::string> body = takeAnswerHidingProgress(*job, *hud);
     if (!body) co_return;
     // A malformed file ends the fill: the error goes to the log and the rows added so far stay.
     try {

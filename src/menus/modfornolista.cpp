@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "menus/menu_picture_cache.h"
@@ -17,6 +18,7 @@
 #include "platform/log.h"
 #include "shell/main.h"
 #include "shell/progress_guard.h"
+#include "shell/service_answer.h"
 
 namespace civora {
 namespace {
@@ -56,20 +58,18 @@ platform::Sub Modfornolista::Fornolista_CaricaPizzeria(platform::Map pizzeria) {
                          "?ref=master");
     listingJob->setHeader("User-Agent", "CIVORA");
     co_await listingJob->done();
-    if (!listingJob->success()) {
-        listingJob->release();
-        co_return;
-    }
+    // A failed listing is told, so the empty page never reads as "no menu".
+    const std::optional<std::string> body = takeAnswerHidingProgress(*listingJob, *hud);
+    if (!body) co_return;
     platform::List listing;
     try {
-        const platform::Value answer = platform::parseJson(listingJob->getString());
+        const platform::Value answer = platform::parseJson(*body);
         if (!answer.isList()) throw platform::Error("The picture listing of \"" + folder + "\" is not a JSON array");
         listing = answer.asList();
     } catch (const std::exception& e) {
         platform::log(e.what());
         co_return;
     }
-    listingJob->release();
 
     const std::string lastUpdate = pizzeria.get("LastUpdate").toText();
     auto pictures = platform::HttpJob::create("", *this);

@@ -89,8 +89,8 @@ platform::Sub Modscuola::Start(std::string schoolId) {
     job->download(platform::deployment().rawFile("menuscuola/master/" + platform::encodePathSegment(schoolId) +
                                                  ".json"));
     co_await job->done();
-    // A failed download shows no message: the page stays empty.
-    const std::optional<std::string> body = takeBody(*job);
+    // A failed download is told, so the empty page never reads as "no menu".
+    const std::optional<std::string> body = takeAnswerHidingProgress(*job, *main->hd);
     if (!body) co_return;
     // A file that is not a menu leaves the page empty; the error goes to the log.
     try {

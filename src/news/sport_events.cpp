@@ -33,8 +33,7 @@ platform::Sub Main::FBEventi_Sport() {
     job->download(platform::deployment().rawFile("config/master/sport.json"));
     const ProgressGuard progress(hud, "Caricamento dati...");
     co_await job->done();
-    if (!job->success()) hud->hideProgress();  // hidden before the toast
-    const std::optional<std::string> body = takeAnswer(*job, *hud);
+    const std::optional<std::string> body = takeAnswerHidingProgress(*job, *hud);
     if (!body) co_return;
 
     // Malformed data ends the collection: the error goes to the log and the
@@ -49,16 +48,10 @@ platform::Sub Main::FBEventi_Sport() {
             job->download(eventsRequestUrl(association["URL"].toText(), tokenfb));
             job->setHeader("User-Agent", eventsUserAgent);
             co_await job->done();
-            if (!job->success()) {
-                // No card at all, not even for the associations already read.
-                hud->hideProgress();
-                hud->toast("Connessione non presente");
-                job->release();
-                co_return;
-            }
-            const std::string answer = job->getString();
-            job->release();
-            const platform::List events = eventsOf(answer);
+            const std::optional<std::string> answer = takeAnswerHidingProgress(*job, *hud);
+            // No card at all, not even for the associations already read.
+            if (!answer) co_return;
+            const platform::List events = eventsOf(*answer);
             for (const platform::Value& event : events.items()) {
                 if (!event.isMap()) throw platform::Error("Event is not an object: " + event.toText());
                 sorttype record;

@@ -12,10 +12,17 @@ std::optional<std::string> takeBody(platform::HttpJob& job) {
     return body;
 }
 
+void toastNoConnection(platform::Hud& hud) { hud.toast("Connessione non presente"); }
+
 std::optional<std::string> takeAnswer(platform::HttpJob& job, platform::Hud& hud) {
     std::optional<std::string> body = takeBody(job);
-    if (!body) hud.toast("Connessione non presente");
+    if (!body) toastNoConnection(hud);
     return body;
+}
+
+std::optional<std::string> takeAnswerHidingProgress(platform::HttpJob& job, platform::Hud& hud) {
+    if (!job.success()) hud.hideProgress();
+    return takeAnswer(job, hud);
 }
 
 platform::List parseJsonArray(const std::string& body, const std::string& what) {

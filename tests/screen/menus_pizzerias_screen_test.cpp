@@ -236,19 +236,32 @@ TEST_F(Pizzerias, NamesFromTheDataCannotLeaveTheCache) {
     EXPECT_FALSE(fs::exists(temp() + "/fuori.png"));
 }
 
-TEST_F(Pizzerias, AFailedOrMalformedListingShowsNoPicturesAndNoMessage) {
-    const TestServer::Reply cases[] = {status(404), json(R"({"message": "Not Found"})"), json("[")};
+// A listing that cannot be downloaded is told by a short toast, so the empty
+// page never passes for a pizzeria without a menu; a malformed one is not.
+TEST_F(Pizzerias, AFailedOrMalformedListingShowsNoPictures) {
+    const struct {
+        TestServer::Reply reply;
+        int toasts;
+    } cases[] = {
+        {status(404), 1},
+        {json(R"({"message": "Not Found"})"), 0},
+        {json("["), 0},
+    };
     start(320);
-    for (const auto& reply : cases) {
-        SCOPED_TRACE(reply.body);
-        server.on(listingPrefix + "damario", reply);
+    int told = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        server.on(listingPrefix + "damario", c.reply);
         openPizzeria(0);
         EXPECT_EQ(app->title(), "Da Mario");
         EXPECT_TRUE(stack().empty());
         EXPECT_FALSE(app->indicatorShown());
-        EXPECT_TRUE(toasts().empty());
+        told += c.toasts;
+        EXPECT_EQ(toastCount(noConnection, false), told);
+        EXPECT_EQ(toasts().size(), static_cast<std::size_t>(told));
         ASSERT_TRUE(app->back());
     }
+    EXPECT_EQ(picturesRequested(), 0u);
     EXPECT_FALSE(fs::exists(temp() + "/damario/05-03-2018"));
 }
 

@@ -153,24 +153,39 @@ TEST_F(Pharmacies, BadCoordinatesLeaveThatCardOutAndKeepTheOthers) {
     EXPECT_TRUE(app->logHas("Farmacia Senza Mappa"));
 }
 
-TEST_F(Pharmacies, UnreachableFilesGiveThePageWithoutCardsToastOrIndicator) {
+// Either file missing leaves no pharmacy to show, so the page must not pass
+// for "nobody on duty": one short toast per opening, the indicator hidden.
+TEST_F(Pharmacies, UnreachableFilesGiveThePageWithoutCardsAndOneToast) {
+    const struct {
+        const char* name;
+        bool pharmaciesFail, shiftsFail;
+    } cases[] = {
+        {"the shifts file fails", false, true},
+        // Without the pharmacies file the shifts file is still read, and no key finds a pharmacy.
+        {"the pharmacies file fails", true, false},
+        {"both files fail", true, true},
+    };
     shifts = "[" + day("14", "5", "2024", R"("1")") + "," + day("15", "5", "2024", R"("2")", R"("3")") + "]";
-    server.on(shiftsPath, status(500));
     start();
-    ASSERT_TRUE(app->openMenu("Farmacia di turno"));
-    EXPECT_EQ(app->title(), "Farmacie di turno");
-    EXPECT_TRUE(app->rows().empty());
-    EXPECT_FALSE(app->indicatorShown());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pharmaciesFail) server.on(pharmaciesPath, status(404));
+        else server.on(pharmaciesPath, json(fixture("farmacie.json")));
+        if (c.shiftsFail) server.on(shiftsPath, status(500));
+        else server.on(shiftsPath, [this](const TestServer::Request&) { return json(shifts); });
+        server.clearRequests();
+        const auto before = app->dump()["toasts"].asList().size();
 
-    // Without the pharmacies file the shifts file is still read, and no key finds a pharmacy.
-    server.on(shiftsPath, [this](const TestServer::Request&) { return json(shifts); });
-    server.on(pharmaciesPath, status(404));
-    server.clearRequests();
-    ASSERT_TRUE(app->openMenu("Farmacia di turno"));
-    EXPECT_TRUE(app->rows().empty());
-    EXPECT_FALSE(app->indicatorShown());
-    EXPECT_EQ(server.requestsFor(shiftsPath).size(), 1u);
-    EXPECT_TRUE(app->toasts().empty());
+        ASSERT_TRUE(app->openMenu("Farmacia di turno"));
+        EXPECT_EQ(app->title(), "Farmacie di turno");
+        EXPECT_TRUE(app->rows().empty());
+        EXPECT_FALSE(app->indicatorShown());
+        EXPECT_EQ(server.requestsFor(shiftsPath).size(), 1u);
+        const platform::List toasts = app->dump()["toasts"].asList();
+        ASSERT_EQ(toasts.size(), before + 1);
+        EXPECT_EQ(toasts.get(before)["text"].toText(), "Connessione non presente");
+        EXPECT_FALSE(toasts.get(before)["long"].toBool());
+    }
 }
 
 TEST_F(Pharmacies, ACardOpensThePharmacysEntityPage) {

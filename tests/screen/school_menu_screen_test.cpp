@@ -135,45 +135,71 @@ TEST_F(SchoolMenus, OnASundayTenPagesOpenOnTheNextMonday) {
     EXPECT_DOUBLE_EQ(module.scview->offsetX(), module.iwidth * 5.0);
 }
 
+// A download that fails is told by a short toast, so the empty page never
+// passes for "no school" or "no menu"; a malformed file only goes to the log.
 TEST_F(SchoolMenus, FailedOrMalformedFilesLeaveAnEmptyPageAndHideTheIndicator) {
     const struct {
         TestServer::Reply schools;
-        bool logged;
+        std::vector<std::string> toasts;
     } lists[] = {
-        {status(500), true},                   // the runtime logs the failure; no message
-        {json("<html>errore</html>"), true},   // not JSON
-        {json(R"({"Nome": "x"})"), true},      // not a list
+        {status(500), {"Connessione non presente"}},  // the runtime logs the failure too
+        {json("<html>errore</html>"), {}},            // not JSON
+        {json(R"({"Nome": "x"})"), {}},               // not a list
     };
     TestServer::Reply schools, menu;
     server.on(schoolsPath, [&schools](const TestServer::Request&) { return schools; });
     server.on(rodariPath, [&menu](const TestServer::Request&) { return menu; });
     start();
+    // The texts of the toasts shown since `before` of them had been shown.
+    const auto toastsSince = [this](std::size_t before) {
+        std::vector<std::string> texts;
+        const auto all = newToasts();
+        for (std::size_t i = before; i < all.size(); ++i) texts.push_back(all[i]["text"].toText());
+        return texts;
+    };
     for (const auto& c : lists) {
+        SCOPED_TRACE(c.schools.body);
         schools = c.schools;
         const auto logged = app->log().size();
+        const auto toasts = newToasts().size();
         ASSERT_TRUE(app->openMenu("Menu Scuola"));
-        EXPECT_EQ(app->title(), "Menu Scuole") << c.schools.body;
-        EXPECT_TRUE(app->rows().empty()) << c.schools.body;
-        EXPECT_EQ(app->log().size() > logged, c.logged) << c.schools.body;
-        EXPECT_FALSE(app->indicatorShown()) << c.schools.body;
+        EXPECT_EQ(app->title(), "Menu Scuole");
+        EXPECT_TRUE(app->rows().empty());
+        EXPECT_GT(app->log().size(), logged);
+        EXPECT_FALSE(app->indicatorShown());
+        EXPECT_EQ(toastsSince(toasts), c.toasts);
     }
 
-    const TestServer::Reply menus[] = {status(404), json("[1, 2]"), json("not json"),
-                                       json(R"({"name": "Scuola", "menu": 3})")};
+    const struct {
+        TestServer::Reply menu;
+        std::string title;
+        std::size_t pages;
+        std::vector<std::string> toasts;
+    } menus[] = {
+        {status(404), "", 0, {"Connessione non presente"}},
+        {json("[1, 2]"), "", 0, {}},
+        {json("not json"), "", 0, {}},
+        {json(R"({"name": "Scuola", "menu": 3})"), "Scuola", 11, {}},
+    };
     schools = json(fixture("scuole.json"));
     ASSERT_TRUE(app->openMenu("Menu Scuola"));
-    for (const auto& reply : menus) {
-        menu = reply;
+    for (const auto& c : menus) {
+        SCOPED_TRACE(c.menu.body);
+        menu = c.menu;
         const auto logged = app->log().size();
-        ASSERT_TRUE(app->tapRow(1)) << reply.body;
-        EXPECT_TRUE(app->hasBack()) << reply.body;
-        EXPECT_GT(app->log().size(), logged) << reply.body;
-        EXPECT_FALSE(app->indicatorShown()) << reply.body;
+        const auto toasts = newToasts().size();
+        ASSERT_TRUE(app->tapRow(1));
+        EXPECT_TRUE(app->hasBack());
+        EXPECT_EQ(app->title(), c.title);
+        EXPECT_EQ(dayPages().size(), c.pages);
+        EXPECT_GT(app->log().size(), logged);
+        EXPECT_FALSE(app->indicatorShown());
+        EXPECT_EQ(toastsSince(toasts), c.toasts);
         // A menu that is not a list: every day shows the empty text.
-        for (const auto& page : dayPages()) EXPECT_EQ(page.dishes, "") << reply.body;
+        for (const auto& page : dayPages()) EXPECT_EQ(page.dishes, "");
         ASSERT_TRUE(app->back());
     }
-    EXPECT_TRUE(newToasts().empty());
+    EXPECT_TRUE(newToastsAreShort());
 }
 
 TEST_F(SchoolMenus, ADragTurnsTheDayPagesOnePageAtATime) {
