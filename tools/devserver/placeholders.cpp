@@ -30,14 +30,37 @@ bool startsWith(std::string_view text, size_t pos, std::string_view token) {
     return text.substr(pos, token.size()) == token;
 }
 
+// The names a placeholder may count from besides "today", in chrono's
+// weekday encoding.
+constexpr std::array<std::string_view, 7> kDayNames = {
+    "sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+
+// The day a placeholder counts from, taken off the front of `inside`: today,
+// or the first day of the named weekday after today.
+std::optional<chr::sys_days> countedFrom(std::string_view& inside, chr::sys_days today) {
+    if (inside.starts_with("today")) {
+        inside.remove_prefix(5);
+        return today;
+    }
+    for (unsigned encoding = 0; encoding < kDayNames.size(); ++encoding) {
+        if (!inside.starts_with(kDayNames[encoding]))
+            continue;
+        inside.remove_prefix(kDayNames[encoding].size());
+        const chr::days ahead = chr::weekday(encoding) - chr::weekday(today);
+        return today + (ahead == chr::days(0) ? chr::days(7) : ahead);
+    }
+    return std::nullopt;
+}
+
 // The value of one placeholder's inside ("today+3|d/MM"), or nothing when it
 // is not a placeholder of ours.
 std::optional<std::string> expand(std::string_view inside, const PlaceholderValues& values) {
     if (inside == "server")
         return values.server;
-    if (!inside.starts_with("today"))
+    std::string_view rest = inside;
+    const std::optional<chr::sys_days> from = countedFrom(rest, values.today);
+    if (!from)
         return std::nullopt;
-    std::string_view rest = inside.substr(5);
     std::string_view format = "yyyy-MM-dd";
     if (const size_t bar = rest.find('|'); bar != std::string_view::npos) {
         format = rest.substr(bar + 1);
@@ -55,7 +78,7 @@ std::optional<std::string> expand(std::string_view inside, const PlaceholderValu
         if (rest[0] == '-')
             offset = -offset;
     }
-    return formatDate(values.today + chr::days(offset), format);
+    return formatDate(*from + chr::days(offset), format);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 //   {{today-2|d/MM/yyyy}}      the same with a format: yyyy yy MM M dd d,
 //                              MMMM and EEEE (Italian month and weekday
 //                              names); other characters are copied
+//   {{saturday}} {{saturday-1|EEEE d MMMM}}
+//                              counted from the first Saturday after today
+//                              (a week on when today is one), so a text that
+//                              names the weekday stays true; any weekday
+//                              from monday to sunday
 // A placeholder that is none of these is left as it stands.
 
 #include <chrono>
