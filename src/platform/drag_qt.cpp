@@ -6,8 +6,8 @@
 // pointer, and where none does, the press and its moves go on to the widget
 // (a web page takes taps only, as a phone's does). A press over anything else
 // goes on at once, and so do its moves and its release. A press on gliding
-// content only stops it. Every release that goes on carries the verdict the
-// runtime's widgets ask before they take it as a tap.
+// content only stops it. Of every release that goes on, the tracker keeps
+// the verdict that the runtime's widgets ask for before they take it as a tap.
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -134,7 +133,8 @@ struct Ending {
 class DragTracker : public QObject {
 public:
     using QObject::QObject;
-    // The release going on to a widget now; none outside such a release.
+    // How the press last let go of ended, for the widget its release went on
+    // to; none once the next press comes.
     const std::optional<Ending>& ending() const { return ending_; }
 
 protected:
@@ -181,6 +181,7 @@ private:
     };
 
     bool press(QWindow* window, const QMouseEvent& e) {
+        ending_.reset();
         if (e.button() != Qt::LeftButton) return false;
         gesture_ = Gesture{};
         gesture_.active = true;
@@ -259,11 +260,9 @@ private:
                 // while nothing has come between it and the point.
                 if (!stillUnder(ended, ended.pressAt) || !stillUnder(ended, e.position())) return true;
                 replayPress(ended);
-                handOn(ended, e, {ended.target, true});
-                return true;
-            case Mode::Delivered:
-                handOn(ended, e, {widgetAt(e.position()), !ended.pastSlop});
-                return true;
+                ending_ = Ending{ended.target, true};
+                return false;
+            case Mode::Delivered: ending_ = Ending{widgetAt(e.position()), !ended.pastSlop}; return false;
             default: return true;
         }
     }
@@ -309,13 +308,6 @@ private:
         pass(g.window, press);
     }
 
-    // The release goes on to the widget that has the press, with how the press ended.
-    void handOn(const Gesture& g, const QMouseEvent& release, Ending ending) {
-        const std::unique_ptr<QMouseEvent> copy(release.clone());
-        const QScopedValueRollback<std::optional<Ending>> ends(ending_, std::move(ending));
-        pass(g.window, *copy);
-    }
-
     void pass(QWindow* window, QMouseEvent& event) {
         if (!window) return;
         const QScopedValueRollback<bool> passing(passing_, true);
@@ -349,7 +341,7 @@ bool releaseIsTap(const QWidget* widget, const QMouseEvent& release) {
         const QWidget* under = ending.under;
         return ending.tap && under && (under == widget || widget->isAncestorOf(under));
     }
-    // A release that did not come through the window: where it lands decides.
+    // No press came through the window's watch: where the release lands decides.
     return widget->rect().contains(release.position().toPoint());
 }
 

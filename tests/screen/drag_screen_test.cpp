@@ -9,16 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWindow>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +26,14 @@
 #include "platform/webview.h"
 #include "screen/sample_app.h"
 #include "screen/stepped_animations.h"
+#include "screen/window_input.h"
 #include "support/app_harness.h"
 #include "support/fixture_file.h"
 
 using platform::Value;
 namespace driver = platform::driver;
+using windowinput::mouseAt;
+using windowinput::pressKey;
 
 namespace {
 
@@ -46,33 +44,6 @@ constexpr double scrollEnd = 850;
 
 bool dragAndSettle(double x1, double y1, double x2, double y2, int restMs = 0) {
     return driver::drag(x1, y1, x2, y2, restMs) && driver::waitIdle(10000);
-}
-
-// The window in sight.
-QWindow* shownWindow() {
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->isVisible()) return window;
-    return nullptr;
-}
-
-// A press or a release of the left button at a point of the window, in dip, as the display reports it.
-void mouseAt(QEvent::Type type, double x, double y) {
-    QWindow* window = shownWindow();
-    ASSERT_NE(window, nullptr);
-    const QPointF at(x, y);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &event);
-}
-
-// A key typed as the keyboard would: the window hands it to the view that holds the focus.
-void typeKey(const QString& key) {
-    QWindow* window = shownWindow();
-    ASSERT_NE(window, nullptr);
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-    QCoreApplication::sendEvent(window, &release);
 }
 
 struct TimedOffset {
@@ -418,7 +389,7 @@ TEST(DragScreen, ADragAcrossATextFieldOrAnEditableTextViewSelectsTextThatTypingR
         c.fill();
         // From past the end of the text to its start.
         ASSERT_TRUE(dragAndSettle(200, c.y, 11, c.y, 100));
-        typeKey("Z");
+        pressKey("Z");
         EXPECT_EQ(c.read(), "Z") << "the dragged-over text was not selected";
     }
 }
