@@ -196,6 +196,19 @@ TEST_F(WebDrag, AFlickAtThePagesEndStopsAtOnce) {
     EXPECT_TRUE(platform::Runtime::runUntil(driver::isIdle, 5000)) << "the page still glides at its end";
 }
 
+TEST_F(WebDrag, APageThatCannotMoveAlongADragLeavesItToTheScrollViewAroundIt) {
+    // The web view, 800 high, in a scroll view of 600 over a content of 1200;
+    // the page, 700 high, fits the web view.
+    auto around = platform::ScrollView::create(app.get(), "around", 375, 1200);
+    app->page->rootPanel()->addView(around, 0, 0, 375, 600);
+    app->web->removeFromParent();
+    around->panel()->addView(app->web, 0, 0, 375, 800);
+    loadPage("short_page.html");
+    ASSERT_TRUE(harness.drag(180, 400, 180, 300, 300));
+    EXPECT_EQ(around->offsetY(), 100);
+    EXPECT_EQ(scrolledTo(), -1);
+}
+
 TEST(DragScreen, APressThatMovesPastTheSlopTapsNothingAndOneWithinItStillTaps) {
     const struct {
         const char* what;
