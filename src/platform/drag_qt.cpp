@@ -282,7 +282,8 @@ private:
             DragScrollable* content = s.get();
             if (!content || !content->scrollsAlong(along)) continue;
             gesture_.dragged = s;
-            if (QWidget* target = gesture_.target) content->dragStarts(target, target->mapFrom(phoneWindow(), gesture_.pressAt));
+            if (QWidget* target = gesture_.target)
+                content->dragStarts(target, target->mapFrom(phoneWindow(), gesture_.pressAt));
             return true;
         }
         return false;
