@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include "fonts_qt.h"
+#include "button_impl_qt.h"
+#include "drag_qt.h"
 #include "text_fit_qt.h"
 #include "view_impl_qt.h"
 
@@ -33,7 +35,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
-        bool tapped = down_ && pressed_ && rect().contains(event->position().toPoint());
+        bool tapped = down_ && pressed_ && releaseIsTap(this, *event);
         down_ = false;
         setPressed(false);
         if (!tapped) return;

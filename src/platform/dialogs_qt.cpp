@@ -12,6 +12,7 @@
 
 #include "dialogs.h"
 #include "dialogs_impl_qt.h"
+#include "drag_qt.h"
 #include "error.h"
 #include "fonts_qt.h"
 #include "module_ref.h"
@@ -95,8 +96,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         event->accept();
-        // A press that ends away from the overlay was a drag, not a tap.
-        bool outside = pressedOutside_ && rect().contains(event->position().toPoint());
+        bool outside = pressedOutside_ && releaseIsTap(this, *event);
         pressedOutside_ = false;
         if (outside && onOutside_) onOutside_(*this);
     }

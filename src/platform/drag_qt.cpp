@@ -1,25 +1,25 @@
 // Tells drags from taps: every press on the window is watched before Qt hands
-// it to a widget. A press goes on to its widget at once, and a release within
-// the touch slop completes the tap; the moves in between are kept back while
-// the press may still be a tap (a field selects no text under them). Past the
-// slop the press is ended for its widget by a release far away, and the
-// content under it follows the pointer. A press on a web view is held back
-// until it is known to be a tap (the page would otherwise select text under a
-// drag); a press on gliding content only stops it.
+// it to a widget. A press over content that can scroll, or over a web page,
+// is held back: let go within the touch slop, it is a tap, replayed to its
+// widget with the release when that widget is still under the point; moved
+// past the slop, the innermost content that moves along the drag follows the
+// pointer, and where none does, the press and its moves go on to the widget
+// (a web page takes taps only, as a phone's does). A press over anything else
+// goes on at once, and so do its moves and its release. A press on gliding
+// content only stops it. Of every release that goes on, the tracker keeps
+// the verdict that the runtime's widgets ask for before they take it as a tap.
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyleHints>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "drag_qt.h"
@@ -31,12 +31,9 @@ namespace platform {
 namespace {
 
 constexpr char ownsDragsProperty[] = "civoraOwnsDrags";
-// The release that ends a press turned drag lands here, outside every widget.
-const QPointF farAway(-100000, -100000);
-// The pointer's speed at a release is taken over its moves within this time
-// before the last one; a release longer than the second after the last move
-// comes from a pointer at rest.
+// The pointer's speed at a release is taken over its moves within this time before the last one.
 constexpr ulong velocityWindowMs = 100;
+// A pointer that rested at least this long before its release lets go still.
 constexpr ulong restedMs = 80;
 
 // A text area (any scroll area of Qt's), moved through its scroll bars.
@@ -74,50 +71,17 @@ private:
     double restY_ = 0;
 };
 
-// A web page, moved by the wheel events its engine scrolls by, aimed where the press was.
-class WebPageDrag : public QObject, public DragScrollable {
-public:
-    using QObject::QObject;
-    void aim(QWidget* input, QPointF at) {
-        input_ = input;
-        at_ = at;
-        rest_ = {};
-    }
-    // Only the page knows how far it runs.
-    bool scrollsAlong(Qt::Orientation) const override { return true; }
-    QPointF scrollContentBy(QPointF delta) override {
-        if (!input_) return {};
-        // The engine scrolls a number of lines of 20 px for each notch of 120.
-        const double pixelsPerUnit = QGuiApplication::styleHints()->wheelScrollLines() * 20.0 / 120.0;
-        rest_ -= delta / pixelsPerUnit;
-        const QPoint units(static_cast<int>(std::trunc(rest_.x())), static_cast<int>(std::trunc(rest_.y())));
-        if (units.isNull()) return delta;
-        rest_ -= QPointF(units);
-        QWheelEvent wheel(at_, input_->mapToGlobal(at_), QPoint(), units, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(input_, &wheel);
-        return delta;
-    }
-    QObject* asObject() override { return this; }
-
-private:
-    QPointer<QWidget> input_;
-    QPointF at_;
-    QPointF rest_;
-};
-
 bool isWebView(const QWidget* widget) {
     const ViewPtr view = viewOf(widget);
     return view && view->kind() == View::Kind::Web;
 }
 
-// The holder's adapter, made on first use. (The adapters have no meta-object
-// of their own: findChild would take any child for one.)
-template <class Adapter, class Holder>
-Adapter* adapterOf(Holder* holder) {
-    for (QObject* child : holder->children())
-        if (auto* found = dynamic_cast<Adapter*>(child)) return found;
-    return new Adapter(holder);
+// The area's adapter, made on first use. (The adapter has no meta-object of
+// its own: findChild would take any child for one.)
+DragScrollable* adapterOf(QAbstractScrollArea* area) {
+    for (QObject* child : area->children())
+        if (auto* found = dynamic_cast<ScrollAreaDrag*>(child)) return found;
+    return new ScrollAreaDrag(area);
 }
 
 // Content under a press, held so that it may go while the press lasts.
@@ -133,8 +97,7 @@ std::vector<Scrollable> scrollablesUnder(QWidget* target) {
     for (QWidget* w = target; w; w = w->parentWidget()) {
         DragScrollable* content = dynamic_cast<DragScrollable*>(w);
         if (!content)
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) content = adapterOf<ScrollAreaDrag>(area);
-        if (!content && isWebView(w)) content = adapterOf<WebPageDrag>(w);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) content = adapterOf(area);
         if (content) found.push_back({content->asObject(), content});
         if (w->isWindow()) break;
     }
@@ -153,10 +116,26 @@ bool insideWebView(const QWidget* target) {
     return false;
 }
 
+// The innermost widget of the window under a point of it.
+QWidget* widgetAt(QPointF at) {
+    QWidget* top = phoneWindow();
+    QWidget* found = top->childAt(at.toPoint());
+    return found ? found : top;
+}
+
+// How a press ends for the widget its release goes on to.
+struct Ending {
+    QPointer<QWidget> under;  // the innermost widget under the release
+    bool tap = false;         // the press never moved past the touch slop
+};
+
 // Watches the window's mouse events before its widgets get them.
 class DragTracker : public QObject {
 public:
     using QObject::QObject;
+    // How the press last let go of ended, for the widget its release went on
+    // to; none once the next press comes.
+    const std::optional<Ending>& ending() const { return ending_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -177,9 +156,10 @@ protected:
     }
 
 private:
-    // What became of the press: given to its widget; left to a widget that
-    // handles its own drags; held back from a web view; or it stopped a glide.
-    enum class Mode { Delivered, Own, Held, Caught };
+    // What became of the press: gone on to its widget; left to a widget that
+    // handles its own drags; held back until it is known to be a tap; or kept
+    // from every widget (it stopped a glide, or nothing may take it).
+    enum class Mode { Delivered, Own, Held, Kept };
     struct Sample {
         ulong time;
         QPointF at;
@@ -188,38 +168,50 @@ private:
         bool active = false;
         Mode mode = Mode::Delivered;
         QPointer<QWindow> window;
-        QPointer<QWidget> target;
-        QPointF pressAt;  // in the window
+        QPointer<QWidget> target;  // the innermost widget under the press
+        QPointF pressAt;           // in the window
         QPointF pressGlobal;
         ulong pressTime = 0;
         Qt::KeyboardModifiers modifiers;
-        bool dragging = false;
-        Scrollable dragged;
-        QPointF last;  // where the content last followed the pointer to
+        std::vector<Scrollable> under;  // the content under the press, innermost first
+        bool pastSlop = false;
+        Scrollable dragged;  // the content that follows the pointer, if any
+        QPointF last;        // where the content last followed the pointer to
         std::vector<Sample> samples;
     };
 
     bool press(QWindow* window, const QMouseEvent& e) {
+        ending_.reset();
         if (e.button() != Qt::LeftButton) return false;
-        QWidget* top = phoneWindow();
-        QWidget* target = top->childAt(e.position().toPoint());
-        gesture_ = {true, Mode::Delivered, window, target ? target : top, e.position(), e.globalPosition(),
-                    e.timestamp(), e.modifiers(), false, {}, e.position(), {{e.timestamp(), e.position()}}};
+        gesture_ = Gesture{};
+        gesture_.active = true;
+        gesture_.window = window;
+        gesture_.target = widgetAt(e.position());
+        gesture_.pressAt = e.position();
+        gesture_.pressGlobal = e.globalPosition();
+        gesture_.pressTime = e.timestamp();
+        gesture_.modifiers = e.modifiers();
+        gesture_.last = e.position();
+        gesture_.samples = {{e.timestamp(), e.position()}};
         if (ownsDrags(gesture_.target)) {
             gesture_.mode = Mode::Own;
             return false;
         }
+        gesture_.under = scrollablesUnder(gesture_.target);
         bool caught = false;
-        for (const Scrollable& s : scrollablesUnder(gesture_.target))
+        for (const Scrollable& s : gesture_.under)
             if (s.content->moving()) {
                 s.content->stopMotion();
                 caught = true;
             }
         if (caught) {
-            gesture_.mode = Mode::Caught;
+            gesture_.mode = Mode::Kept;
             return true;
         }
-        if (insideWebView(gesture_.target)) {
+        const bool scrolls = std::any_of(gesture_.under.begin(), gesture_.under.end(), [](const Scrollable& s) {
+            return s.content->scrollsAlong(Qt::Horizontal) || s.content->scrollsAlong(Qt::Vertical);
+        });
+        if (scrolls || insideWebView(gesture_.target)) {
             gesture_.mode = Mode::Held;
             return true;
         }
@@ -230,68 +222,75 @@ private:
         if (!gesture_.active || gesture_.mode == Mode::Own) return false;
         if (!(e.buttons() & Qt::LeftButton)) return false;
         record(e.timestamp(), e.position());
-        if (!gesture_.dragging) {
-            if (QLineF(gesture_.pressAt, e.position()).length() <= touchSlop) return true;
-            startDrag(e.position());
+        if (!gesture_.pastSlop) {
+            if (QLineF(gesture_.pressAt, e.position()).length() <= touchSlop)
+                return gesture_.mode != Mode::Delivered;
+            gesture_.pastSlop = true;
+            if (gesture_.mode != Mode::Delivered && !takeDrag(e.position()) && gesture_.mode == Mode::Held) {
+                // Nothing moves along the drag: the press is its widget's own after
+                // all, unless that is a web page or has gone from under it.
+                const bool own = !insideWebView(gesture_.target) && stillUnder(gesture_, gesture_.pressAt);
+                gesture_.mode = own ? Mode::Delivered : Mode::Kept;
+                if (own) replayPress(gesture_);
+            }
         }
-        if (DragScrollable* content = gesture_.dragged.get()) content->scrollContentBy(gesture_.last - e.position());
-        gesture_.last = e.position();
-        return true;
+        if (DragScrollable* content = gesture_.dragged.get()) {
+            content->scrollContentBy(gesture_.last - e.position());
+            gesture_.last = e.position();
+            return true;
+        }
+        return gesture_.mode != Mode::Delivered;
     }
 
     bool release(const QMouseEvent& e) {
         if (!gesture_.active || e.button() != Qt::LeftButton) return false;
         const Gesture ended = std::exchange(gesture_, Gesture{});
         if (ended.mode == Mode::Own) return false;
-        if (ended.dragging) {
-            // The content moves the other way from the pointer.
-            if (DragScrollable* content = ended.dragged.get())
-                content->dragEnded(-pointerVelocity(ended, e.timestamp()));
-            return true;
-        }
+        DragScrollable* dragged = ended.dragged.get();
+        // The content moves the other way from the pointer.
+        if (dragged) dragged->letGo(-pointerVelocity(ended, e.timestamp()));
+        // The rest of the content under the press is let go still: a paged view
+        // that the press stopped midway comes to rest on a page.
+        for (const Scrollable& s : ended.under)
+            if (DragScrollable* content = s.get(); content && content != dragged) content->letGo({});
+        if (dragged) return true;
         switch (ended.mode) {
-            case Mode::Held: {
-                // A tap after all: the page gets its press now, then this release.
-                QMouseEvent replay(QEvent::MouseButtonPress, ended.pressAt, ended.pressAt, ended.pressGlobal,
-                                   Qt::LeftButton, Qt::LeftButton, ended.modifiers);
-                replay.setTimestamp(ended.pressTime);
-                pass(ended.window, replay);
+            case Mode::Held:
+                // Let go within the slop: a tap, for the widget pressed only, and only
+                // while nothing has come between it and the point.
+                if (!stillUnder(ended, ended.pressAt) || !stillUnder(ended, e.position())) return true;
+                replayPress(ended);
+                ending_ = Ending{ended.target, true};
                 return false;
-            }
-            case Mode::Caught: return true;
-            default: return false;
+            case Mode::Delivered: ending_ = Ending{widgetAt(e.position()), !ended.pastSlop}; return false;
+            default: return true;
         }
     }
 
+    // The moves of the last moments, for the speed at the release.
     void record(ulong time, QPointF at) {
         std::vector<Sample>& samples = gesture_.samples;
         samples.push_back({time, at});
         std::erase_if(samples, [time](const Sample& s) { return s.time + velocityWindowMs < time; });
     }
 
-    void startDrag(QPointF at) {
-        gesture_.dragging = true;
-        if (gesture_.mode == Mode::Delivered) {
-            // The widget that took the press sees it end away from itself: no tap.
-            QMouseEvent away(QEvent::MouseButtonRelease, farAway, farAway, farAway, Qt::LeftButton, Qt::NoButton,
-                             gesture_.modifiers);
-            pass(gesture_.window, away);
-        }
+    // Hands the drag to the innermost content that moves along it; false when none does.
+    bool takeDrag(QPointF at) {
         const QPointF moved = at - gesture_.pressAt;
         const Qt::Orientation along = std::abs(moved.x()) > std::abs(moved.y()) ? Qt::Horizontal : Qt::Vertical;
-        const Qt::Orientation across = along == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
-        const std::vector<Scrollable> under = scrollablesUnder(gesture_.target);
-        for (Qt::Orientation axis : {along, across}) {
-            auto it = std::find_if(under.begin(), under.end(), [axis](const Scrollable& s) {
-                return s.get() && s.content->scrollsAlong(axis);
-            });
-            if (it == under.end()) continue;
-            gesture_.dragged = *it;
-            if (auto* web = dynamic_cast<WebPageDrag*>(it->content); web && gesture_.target)
-                web->aim(gesture_.target, gesture_.target->mapFrom(gesture_.target->window(), gesture_.pressAt));
-            break;
+        for (const Scrollable& s : gesture_.under) {
+            DragScrollable* content = s.get();
+            if (!content || !content->scrollsAlong(along)) continue;
+            gesture_.dragged = s;
+            if (QWidget* target = gesture_.target)
+                content->dragStarts(target, target->mapFrom(phoneWindow(), gesture_.pressAt));
+            return true;
         }
+        return false;
     }
+
+    // Whether the widget pressed is still the innermost one at that point of the window.
+    static bool stillUnder(const Gesture& g, QPointF at) { return g.target && widgetAt(at) == g.target; }
 
     // In dip per ms, over the last moves; none when the pointer rested before the release.
     static QPointF pointerVelocity(const Gesture& g, ulong releaseTime) {
@@ -302,6 +301,14 @@ private:
         return (last.at - first.at) / static_cast<double>(last.time - first.time);
     }
 
+    // The held press goes on to its widget as it came.
+    void replayPress(const Gesture& g) {
+        QMouseEvent press(QEvent::MouseButtonPress, g.pressAt, g.pressAt, g.pressGlobal, Qt::LeftButton,
+                          Qt::LeftButton, g.modifiers);
+        press.setTimestamp(g.pressTime);
+        pass(g.window, press);
+    }
+
     void pass(QWindow* window, QMouseEvent& event) {
         if (!window) return;
         const QScopedValueRollback<bool> passing(passing_, true);
@@ -309,18 +316,34 @@ private:
     }
 
     Gesture gesture_;
+    std::optional<Ending> ending_;
     bool passing_ = false;  // an event of the tracker's own goes through untouched
 };
+
+QPointer<DragTracker>& theTracker() {
+    static QPointer<DragTracker> tracker;
+    return tracker;
+}
 
 }  // namespace
 
 void handlesOwnDrags(QWidget* widget) { widget->setProperty(ownsDragsProperty, true); }
 
 void trackDrags() {
-    static QPointer<DragTracker> tracker;
+    QPointer<DragTracker>& tracker = theTracker();
     if (tracker || !QCoreApplication::instance()) return;
     tracker = new DragTracker(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(tracker);
+}
+
+bool releaseIsTap(const QWidget* widget, const QMouseEvent& release) {
+    if (const DragTracker* tracker = theTracker(); tracker && tracker->ending()) {
+        const Ending& ending = *tracker->ending();
+        const QWidget* under = ending.under;
+        return ending.tap && under && (under == widget || widget->isAncestorOf(under));
+    }
+    // No press came through the window's watch: where the release lands decides.
+    return widget->rect().contains(release.position().toPoint());
 }
 
 }  // namespace platform

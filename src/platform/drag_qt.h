@@ -1,16 +1,20 @@
 #pragma once
-// Private to the runtime: drags, as on a phone. A press that moves more than
-// the touch slop is a drag and never a tap: the widget that took the press is
-// given a release far outside the window (no widget of the runtime takes a
-// release outside itself as a tap), and the nearest content under the press
-// that can move along the drag follows the pointer; let go with speed, it
-// glides and slows to a stop. Widgets that handle drags themselves (the map's
-// pan, the drawer's shield) get every press, move and release as they come.
+// Private to the runtime: drags, as on a phone. A press over content that can
+// scroll is held back until it is known what it is: let go within the touch
+// slop, it is a tap, and the widget pressed gets the press and its release;
+// moved past the slop along an axis that content moves in, it is a drag, and
+// the content follows the pointer and, let go with speed, glides and slows to
+// a stop; moved past the slop any other way, it is the pressed widget's own
+// (a field selects text under it). A press over nothing that scrolls goes to
+// its widget as it comes. A press that moved past the slop is never a tap.
+// Widgets that handle drags themselves (the map's pan, the drawer's shield)
+// get every press, move and release as they come.
 
 #include <QPointF>
 #include <QPointer>
 #include <QVariantAnimation>
 
+class QMouseEvent;
 class QObject;
 class QWidget;
 
@@ -24,10 +28,13 @@ class DragScrollable {
 public:
     // Whether the content runs past the view along that axis.
     virtual bool scrollsAlong(Qt::Orientation axis) const = 0;
+    // A drag of the content starts from a point of the widget pressed (in that widget).
+    virtual void dragStarts(QWidget*, QPointF) {}
     // Moves the content's offset by `delta` dip, within the content; returns the move made.
     virtual QPointF scrollContentBy(QPointF delta) = 0;
-    // The drag let go at `velocity` (of the offset, in dip per ms); by default the content glides.
-    virtual void dragEnded(QPointF velocity) { glide(velocity); }
+    // A press on the content was let go: after dragging it, at `velocity` (of
+    // the offset, in dip per ms), else at none. By default the content glides.
+    virtual void letGo(QPointF velocity) { glide(velocity); }
     // A glide or a settling move is under way.
     bool moving() const;
     void stopMotion();
@@ -50,5 +57,10 @@ void handlesOwnDrags(QWidget* widget);
 
 // Starts watching the window's presses; once per process, after the application object exists.
 void trackDrags();
+
+// Whether `release`, handed to `widget`, ends a tap on it: the press never
+// moved past the touch slop, and the point is still on `widget`, with nothing
+// come over it since the press.
+bool releaseIsTap(const QWidget* widget, const QMouseEvent& release);
 
 }  // namespace platform

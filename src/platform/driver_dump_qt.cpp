@@ -7,19 +7,21 @@
 #include <QWidget>
 
 #include "application.h"
+#include "button_impl_qt.h"
 #include "dialogs_impl_qt.h"
 #include "driver.h"
 #include "driver_impl_qt.h"
 #include "hud.h"
 #include "hud_impl_qt.h"
+#include "label_impl_qt.h"
 #include "log.h"
 #include "mapview.h"
 #include "page_impl_qt.h"
 #include "runtime.h"
 #include "table_impl_qt.h"
-#include "text_fit_qt.h"
 #include "view_impl_qt.h"
 #include "webview.h"
+#include "webview_state_qt.h"
 #include "window_qt.h"
 
 namespace platform::driver {
@@ -106,7 +108,7 @@ std::string shownText(const View& view) {
     return "";
 }
 
-// How far a scroll view, a table or a text view is scrolled.
+// How far a scroll view, a table, a web page or a text view is scrolled.
 void putScrolled(Map& entry, const View& view) {
     if (auto scroll = dynamic_cast<const ScrollView*>(&view)) {
         entry.put("scrollX", scroll->offsetX());
@@ -114,6 +116,10 @@ void putScrolled(Map& entry, const View& view) {
     } else if (auto table = dynamic_cast<const TableView*>(&view)) {
         entry.put("scrollX", 0);
         entry.put("scrollY", rowsOffset(*table));
+    } else if (auto web = dynamic_cast<const WebView*>(&view)) {
+        const QPointF scrolled = webPageScrolled(*web);
+        entry.put("scrollX", scrolled.x());
+        entry.put("scrollY", scrolled.y());
     } else if (auto* area = qobject_cast<const QAbstractScrollArea*>(view.impl()->widget.data())) {
         entry.put("scrollX", area->horizontalScrollBar()->value());
         entry.put("scrollY", area->verticalScrollBar()->value());

@@ -15,10 +15,11 @@ namespace {
 
 // The speed falls by 0.2 % each millisecond.
 constexpr double decayPerMs = 0.002;
-// In dip per ms: a release slower than this just stops, a glide ends below the
-// second, and no glide starts faster than the third.
+// Speeds in dip per ms. A release slower than this just stops.
 constexpr double minGlideSpeed = 0.05;
+// A glide that has slowed below this ends.
 constexpr double stopSpeed = 0.02;
+// No glide starts faster than this.
 constexpr double maxGlideSpeed = 8;
 
 double length(QPointF p) { return std::hypot(p.x(), p.y()); }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "richtext_qt.h"
+#include "label_impl_qt.h"
 #include "text_fit_qt.h"
 #include "view_impl_qt.h"
 

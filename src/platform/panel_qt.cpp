@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 
+#include "drag_qt.h"
 #include "error.h"
 #include "sight_qt.h"
 
@@ -31,7 +32,7 @@ protected:
         }
         pressed_ = false;
         event->accept();
-        if (!rect().contains(event->position().toPoint())) return;
+        if (!releaseIsTap(this, *event)) return;
         if (ViewPtr view = viewOf(this)) view->raise("Click");
     }
 

@@ -29,13 +29,15 @@ public:
 
     bool scrollsAlong(Qt::Orientation axis) const override;
     QPointF scrollContentBy(QPointF delta) override;
-    void dragEnded(QPointF velocity) override;
+    void letGo(QPointF velocity) override;
     QObject* asObject() override { return this; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Moves to page `page` (a page index, within the content) and rests there.
+    void settleOn(double page);
     double pagingDelta_ = 0;
 };
 
@@ -114,13 +116,15 @@ void ScrollWidget::wheelEvent(QWheelEvent* event) {
         owner->scrollBy(dx, dy);
         return;
     }
-    // Paging: enough wheel turns one page, and the offset lands on a page edge.
+    // Paging: enough wheel turns one page, and the offset lands on a page edge
+    // (also when the page turns while the content still settles).
     pagingDelta_ += dx;
     if (std::abs(pagingDelta_) < 60) return;
     double page = owner->width;
     double current = std::round(owner->offsetX / page);
     double target = (current + (pagingDelta_ > 0 ? 1 : -1)) * page;
     pagingDelta_ = 0;
+    stopMotion();
     owner->scrollBy(target - owner->offsetX, dy);
 }
 
@@ -136,22 +140,31 @@ QPointF ScrollWidget::scrollContentBy(QPointF delta) {
     return QPointF(owner->offsetX, owner->offsetY) - before;
 }
 
-void ScrollWidget::dragEnded(QPointF velocity) {
+void ScrollWidget::letGo(QPointF velocity) {
     if (!owner || !owner->paging || owner->width <= 0) {
         glide(velocity);
         return;
     }
-    // Paging: a flick turns to the next page its way, a slower release settles on the nearest page.
-    const double page = owner->width;
-    const double at = owner->offsetX / page;
+    // Paging: a flick turns to the next page its way; any other let-go, a press
+    // that stopped a settle among them, settles on the nearest page.
+    const double at = owner->offsetX / owner->width;
     double target = std::round(at);
     if (velocity.x() > pageFlickSpeed) target = std::ceil(at);
     if (velocity.x() < -pageFlickSpeed) target = std::floor(at);
-    const double to = std::clamp(target * page, 0.0, owner->maxX());
-    if (to == owner->offsetX) return;
-    setMotion(animate(this, pageSettleMs, owner->offsetX, to, [this](const QVariant& x) {
-        if (owner) owner->setOffset(x.toDouble(), owner->offsetY);
-    }, {}, QEasingCurve::OutCubic));
+    settleOn(target);
+}
+
+void ScrollWidget::settleOn(double page) {
+    // The offset of a page, in pages of the view's width as it is at each step,
+    // so that a view resized while it settles still rests on a page.
+    auto offsetOf = [this](double at) { return std::clamp(at * owner->width, 0.0, owner->maxX()); };
+    const double from = owner->offsetX / owner->width;
+    if (offsetOf(page) == owner->offsetX) return;
+    setMotion(animate(this, pageSettleMs, from, page, [this, offsetOf](const QVariant& at) {
+        if (owner) owner->setOffset(offsetOf(at.toDouble()), owner->offsetY);
+    }, [this, offsetOf, page] {
+        if (owner) owner->setOffset(offsetOf(page), owner->offsetY);
+    }, QEasingCurve::OutCubic));
 }
 
 ScrollImpl& state(const ScrollView& view) { return *static_cast<ScrollImpl*>(view.impl()); }

@@ -1,6 +1,7 @@
 #pragma once
 // Private to the runtime: what the screen inspector reads of a table view.
 
+#include <cstddef>
 #include <vector>
 
 #include "view_impl_qt.h"
@@ -11,6 +12,8 @@ namespace platform {
 const std::vector<TableRow>& shownRows(const TableView& view);
 // How far the rows are scrolled, in dip.
 double rowsOffset(const TableView& view);
+// Whether the row's text is drawn shortened at the table's current width.
+bool tableRowCut(const TableView& table, std::size_t row);
 
 // Where a row's middle stands, in dip from the table's top, after scrolling it into sight.
 struct TableRowPlace {

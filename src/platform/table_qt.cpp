@@ -125,7 +125,7 @@ void TableWidget::mousePressEvent(QMouseEvent* event) {
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     int row = owner ? owner->rowAt(event->position().y()) : -1;
-    bool tapped = row >= 0 && row == pressedRow_;
+    bool tapped = row >= 0 && row == pressedRow_ && releaseIsTap(this, *event);
     pressedRow_ = -1;
     if (!tapped) return;
     owner->selected = row;

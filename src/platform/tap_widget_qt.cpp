@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "drag_qt.h"
+
 namespace platform {
 
 TapWidget::TapWidget(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
@@ -14,7 +16,7 @@ void TapWidget::mousePressEvent(QMouseEvent* event) {
 
 void TapWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    bool tapped = pressed_ && rect().contains(event->position().toPoint());
+    bool tapped = pressed_ && releaseIsTap(this, *event);
     pressed_ = false;
     update();
     if (tapped) onTap_();

@@ -10,8 +10,8 @@ class QMouseEvent;
 
 namespace platform {
 
-// A widget tapped on release: a press on it followed by a release still on it
-// calls `onTap`. It takes every press and release; subclasses paint it and
+// A widget tapped on release: a press on it let go as a tap (within the touch
+// slop, the point still on it) calls `onTap`. It takes every press and release; subclasses paint it and
 // read `pressed()` to show the press.
 class TapWidget : public QWidget {
 public:

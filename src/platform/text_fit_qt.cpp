@@ -48,39 +48,56 @@ std::vector<Line> linesOf(QTextDocument& document, double width) {
 
 bool isSpace(QChar c) { return c.isSpace() || c == QChar::LineSeparator; }
 
+// The format of the text before `position`: an "…" put there is drawn in it.
+QTextCharFormat formatBefore(QTextDocument& document, int position) {
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    return cursor.charFormat();
+}
+
+// The width of "…" drawn at `position`.
+double ellipsisWidthAt(QTextDocument& document, int position) {
+    const QFont font = formatBefore(document, position).font().resolve(document.defaultFont());
+    return QFontMetricsF(font).horizontalAdvance(ellipsis);
+}
+
 // Where a line is cut so that its text and "…" fit `width`; spaces before the cut go too.
 int cutPosition(QTextDocument& document, const Line& line, double width) {
     const QTextBlock block = document.findBlock(line.start);
     const QTextLayout* layout = block.layout();
     const int base = block.position();
     const QTextLine laid = layout->lineForTextPosition(line.start - base);
-    QTextCursor before(&document);
-    before.setPosition(line.end);
-    const double room = width - QFontMetricsF(before.charFormat().font()).horizontalAdvance(ellipsis);
-    const double lineLeft = laid.cursorToX(line.start - base);
-    const auto fits = [&](int at) { return laid.cursorToX(at - base) - lineLeft <= room; };
-    // The widest start of the line that fits, found by halving (a single line may be long).
-    int low = line.start;
-    int high = line.end;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (fits(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    int cut = low;
-    while (cut > line.start && !layout->isValidCursorPosition(cut - base)) --cut;
     const QString text = block.text();
-    while (cut > line.start && isSpace(text.at(cut - 1 - base))) --cut;
-    return cut;
+    const double lineLeft = laid.cursorToX(line.start - base);
+    // The "…" takes the format of the text before the cut, so each cut is measured with its own.
+    const auto fits = [&](int at) {
+        return laid.cursorToX(at - base) - lineLeft + ellipsisWidthAt(document, at) <= width;
+    };
+    int high = line.end;
+    while (true) {
+        // The widest start of the line up to `high` that fits, found by halving (a single line may be long).
+        int low = line.start;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (fits(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        int cut = low;
+        while (cut > line.start && !layout->isValidCursorPosition(cut - base)) --cut;
+        while (cut > line.start && isSpace(text.at(cut - 1 - base))) --cut;
+        // Moved back into text of another format, the cut may no longer fit: then it goes further back.
+        if (cut == line.start || fits(cut)) return cut;
+        high = cut - 1;
+    }
 }
 
 // Replaces the document's text from `cut` to `end` with "…" in the format of the text before it.
 void endWithEllipsis(QTextDocument& document, int cut, int end) {
+    const QTextCharFormat format = formatBefore(document, cut);
     QTextCursor cursor(&document);
     cursor.setPosition(cut);
-    const QTextCharFormat format = cursor.charFormat();
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.insertText(ellipsis, format);
 }

@@ -8,10 +8,6 @@
 #include <QString>
 #include <QTextDocument>
 
-#include <cstddef>
-
-#include "view.h"
-
 namespace platform {
 
 // Shortens `document`, laid out at its text width, so that it shows only
@@ -21,10 +17,5 @@ bool fitDocument(QTextDocument& document, double width, double height);
 // `text` shortened with "…" where a line is wider than `width` in `font`;
 // `cut` tells whether it was.
 QString fitLines(const QString& text, const QFont& font, double width, bool& cut);
-
-// Whether the view's text is drawn shortened at its current size.
-bool labelCut(const Label& label);
-bool buttonCut(const Button& button);
-bool tableRowCut(const TableView& table, std::size_t row);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // linked into the program, Qt WebEngine would set itself up (its GL context
 // among it) while the application object is made, before any window shows.
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,12 @@ struct WebPageOwner {
     std::function<void(int load)> shown;
 };
 
+// How far a page is scrolled, and how far it can be, in dip, as the page last told.
+struct WebPageScroll {
+    QPointF position;
+    QPointF end;  // the furthest position: 0 along an axis where the page does not run past its view
+};
+
 // What the engine needs of the runtime.
 struct WebEngineServices {
     std::function<void(const std::string&)> log;
@@ -45,6 +52,8 @@ public:
     // Loads a document into a view of createView, with the asset folder as its
     // base; `load` numbers it for the owner's `shown`.
     virtual void loadHtml(QWidget* view, const QString& html, int load) = 0;
+    // The scroll of the page in a view of createView.
+    virtual WebPageScroll scrollOf(QWidget* view) const = 0;
     // Deletes every page; done before the application object goes.
     virtual void releasePages() = 0;
 };

@@ -3,15 +3,21 @@
 // then is kept and done in order when its page exists. The page lets through
 // only the load of the documents it was given; every other navigation raises
 // `OverrideUrl` at once with the absolute address, and a true answer cancels it.
+// A drag scrolls the page as far as it runs, and no further.
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QStyleHints>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "drag_qt.h"
 #include "outside_opens.h"
 #include "view_impl_qt.h"
 #include "web_engine_qt.h"
@@ -24,17 +30,68 @@ namespace platform {
 
 namespace {
 
-// The widget of a web view: holds the engine's view, at its own size, once the engine is up.
-class WebHost : public StyledWidget {
+// The widget of a web view: holds the engine's view, at its own size, once
+// the engine is up. A drag moves the page by the wheel events the engine
+// scrolls by, aimed where the press was.
+class WebHost : public StyledWidget, public DragScrollable {
 public:
     QPointer<QWidget> engineView;
+    WebEngine* engine = nullptr;
+
+    WebPageScroll pageScroll() const { return engine && engineView ? engine->scrollOf(engineView) : WebPageScroll{}; }
+
+    bool scrollsAlong(Qt::Orientation axis) const override {
+        const QPointF end = pageScroll().end;
+        return (axis == Qt::Horizontal ? end.x() : end.y()) > 0;
+    }
+    void dragStarts(QWidget* pressed, QPointF at) override {
+        input_ = pressed;
+        at_ = at;
+        position_ = pageScroll().position;
+        rest_ = {};
+    }
+    QPointF scrollContentBy(QPointF delta) override;
+    QObject* asObject() override { return this; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         if (engineView) engineView->setGeometry(rect());
         StyledWidget::resizeEvent(event);
     }
+
+private:
+    QPointer<QWidget> input_;  // the engine's widget that took the press
+    QPointF at_;
+    // Where the page goes with the wheel events sent so far: the page tells
+    // its scroll only some frames after it moved.
+    QPointF position_;
+    QPointF rest_;  // wheel units not yet sent
 };
+
+// The part of a move by `by` from `at` that stays within 0 to `end`, never turned around.
+double withinPage(double at, double by, double end) {
+    return by > 0 ? std::max(0.0, std::min(by, end - at)) : std::min(0.0, std::max(by, -at));
+}
+
+QPointF WebHost::scrollContentBy(QPointF delta) {
+    if (!input_) return {};
+    // The end as the page last told it: a page that grows lets the drag on.
+    const QPointF end = pageScroll().end;
+    const QPointF move(withinPage(position_.x(), delta.x(), end.x()), withinPage(position_.y(), delta.y(), end.y()));
+    if (move.isNull()) return {};
+    position_ += move;
+    // The engine scrolls a number of lines of 20 px for each notch of 120.
+    const double pixelsPerUnit = QGuiApplication::styleHints()->wheelScrollLines() * 20.0 / 120.0;
+    rest_ -= move / pixelsPerUnit;
+    const QPoint units(static_cast<int>(std::trunc(rest_.x())), static_cast<int>(std::trunc(rest_.y())));
+    if (!units.isNull()) {
+        rest_ -= QPointF(units);
+        QWheelEvent wheel(at_, input_->mapToGlobal(at_), QPoint(), units, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(input_, &wheel);
+    }
+    return move;
+}
 
 // The Qt side of a web view.
 struct WebViewImpl : View::Impl {
@@ -92,6 +149,7 @@ struct WebViewImpl : View::Impl {
         engineView->setGeometry(host->rect());
         engineView->show();
         host->engineView = engineView;
+        host->engine = engine;
         std::vector<std::function<void()>> calls;
         calls.swap(pending);
         for (auto& call : calls) call();
@@ -99,6 +157,11 @@ struct WebViewImpl : View::Impl {
 };
 
 }  // namespace
+
+QPointF webPageScrolled(const WebView& view) {
+    const auto* impl = static_cast<const WebViewImpl*>(view.impl());
+    return impl->host ? impl->host->pageScroll().position : QPointF();
+}
 
 bool anyWebViewSettling() {
     // A hidden page draws nothing, so only those in sight are waited for.

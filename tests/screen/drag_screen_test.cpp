@@ -1,14 +1,19 @@
 // Drags on the runtime's views, as a finger makes them: a press that moves
-// past the touch slop is never a tap; the content under it follows the
-// pointer, glides when let go with speed and never rests past its end; a web
-// page scrolls under a drag instead of selecting its text; the drawer's
-// shield keeps its own drag.
+// past the touch slop is never a tap; the content under it that moves along
+// the drag follows the pointer, glides when let go with speed and never rests
+// past its end, and where nothing does the drag is the pressed view's own (a
+// field selects text); a paged view always rests on a page; a tap reaches
+// only the view pressed, while nothing has come over it; a web page scrolls
+// under a drag as far as it runs, instead of selecting its text; the
+// drawer's shield keeps its own drag.
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +25,15 @@
 #include "platform/runtime.h"
 #include "platform/webview.h"
 #include "screen/sample_app.h"
+#include "screen/stepped_animations.h"
+#include "screen/window_input.h"
 #include "support/app_harness.h"
 #include "support/fixture_file.h"
 
 using platform::Value;
 namespace driver = platform::driver;
+using windowinput::mouseAt;
+using windowinput::pressKey;
 
 namespace {
 
@@ -93,11 +102,12 @@ public:
 
 class WebDrag : public ::testing::Test {
 protected:
-    // Loads the long page afresh and waits until it is drawn. Each load
-    // reports under a folder of its own, so a late report of the one before counts for nothing.
-    void loadPage() {
+    // Loads a page afresh (the long one unless named) and waits until it is
+    // drawn. Each load reports under a folder of its own, so a late report of
+    // the one before counts for nothing.
+    void loadPage(const std::string& name = "long_page.html") {
         ++loads;
-        app->web->loadHtml(testsupport::filledIn(testsupport::fixtureFile("drag", "long_page.html"),
+        app->web->loadHtml(testsupport::filledIn(testsupport::fixtureFile("drag", name),
                                                  {{"{{server}}", server.url(reports())}}));
         ASSERT_TRUE(platform::Runtime::runUntil([&] { return !server.requestsFor(reports() + "/ready.png").empty(); },
                                                 15000));
@@ -144,6 +154,58 @@ TEST_F(WebDrag, ADragScrollsThePageWithThePointerWithoutSelectingTextOrFollowing
     ASSERT_TRUE(harness.drag(180, 44 + 300, 180, 44 + 304));
     ASSERT_TRUE(platform::Runtime::runUntil([&] { return !app->overrides.empty(); }, 10000));
     EXPECT_EQ(app->overrides, std::vector<std::string>{"https://www.example.org/notizia"});
+    EXPECT_EQ(scrolledTo(), -1);
+}
+
+TEST_F(WebDrag, AViewThatCameOverAHeldPressGetsNoTapAndNeitherDoesThePage) {
+    loadPage();
+    int coverTaps = 0;
+    app->sub("cover_click", 0, [&](const platform::Call&) {
+        ++coverTaps;
+        return Value();
+    });
+    // On the link (150 high, 250 down the page, under the 44 high bar), held.
+    mouseAt(QEvent::MouseButtonPress, 180, 44 + 300);
+    auto cover = platform::Panel::create(app.get(), "cover");
+    app->page->rootPanel()->addView(cover, 0, 0, 375, 600);
+    ASSERT_TRUE(harness.waitIdle());
+    mouseAt(QEvent::MouseButtonRelease, 180, 44 + 300);
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(coverTaps, 0);
+    EXPECT_TRUE(app->overrides.empty()) << app->overrides.front();
+}
+
+TEST_F(WebDrag, AFlickAtThePagesEndStopsAtOnce) {
+    loadPage("short_page.html");
+    // To the end, 100 down, and a little past it: the page stops there.
+    ASSERT_TRUE(harness.drag(180, 400, 180, 250, 300));
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return scrolledTo() == 100; }, 10000))
+        << "the page is at " << scrolledTo();
+    // Once the runtime has heard from the page where it is.
+    auto webScrolled = [] {
+        const platform::List views = driver::dump()["views"].asList();
+        for (const Value& view : views.items())
+            if (view["type"].toText() == "web") return view["scrollY"].toNumber();
+        return -1.0;
+    };
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return webScrolled() == 100; }, 10000)) << webScrolled();
+
+    stepped::SteppedAnimations frames;
+    ASSERT_TRUE(driver::drag(180, 400, 180, 300));
+    frames.advance(3 * 16);
+    EXPECT_TRUE(platform::Runtime::runUntil(driver::isIdle, 5000)) << "the page still glides at its end";
+}
+
+TEST_F(WebDrag, APageThatCannotMoveAlongADragLeavesItToTheScrollViewAroundIt) {
+    // The web view, 800 high, in a scroll view of 600 over a content of 1200;
+    // the page, 700 high, fits the web view.
+    auto around = platform::ScrollView::create(app.get(), "around", 375, 1200);
+    app->page->rootPanel()->addView(around, 0, 0, 375, 600);
+    app->web->removeFromParent();
+    around->panel()->addView(app->web, 0, 0, 375, 800);
+    loadPage("short_page.html");
+    ASSERT_TRUE(harness.drag(180, 400, 180, 300, 300));
+    EXPECT_EQ(around->offsetY(), 100);
     EXPECT_EQ(scrolledTo(), -1);
 }
 
@@ -256,17 +318,108 @@ TEST(DragScreen, APressOnGlidingContentStopsItAndIsNoTap) {
         return Value();
     });
     app->scroll->panel()->addView(inner, 0, 0, 355, 1000);
-    ASSERT_TRUE(driver::drag(scrollX, 350, scrollX, 250));
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return app->scroll->offsetY() > 130; }, 5000));
-    ASSERT_FALSE(driver::isIdle()) << "the glide ended before the press";
-    ASSERT_TRUE(driver::drag(scrollX, 300, scrollX, 300));
-    const double stoppedAt = app->scroll->offsetY();
+    double stoppedAt = -1;
+    {
+        stepped::SteppedAnimations frames;
+        ASSERT_TRUE(driver::drag(scrollX, 350, scrollX, 250));
+        frames.advance(160);
+        ASSERT_GT(app->scroll->offsetY(), 110) << "the content glides on past the pointer";
+        ASSERT_FALSE(driver::isIdle()) << "the glide ended before the press";
+        ASSERT_TRUE(driver::drag(scrollX, 300, scrollX, 300));
+        stoppedAt = app->scroll->offsetY();
+        frames.advance(2000);
+        EXPECT_EQ(app->scroll->offsetY(), stoppedAt);
+    }
     ASSERT_TRUE(driver::waitIdle(5000));
     EXPECT_EQ(app->scroll->offsetY(), stoppedAt);
     EXPECT_EQ(innerTaps, 0);
     // Still, the next press is a tap.
     ASSERT_TRUE(dragAndSettle(scrollX, 300, scrollX, 300));
     EXPECT_EQ(innerTaps, 1);
+}
+
+TEST(DragScreen, APagedViewComesToRestOnAWholePageHoweverThePressOnItEnds) {
+    // Four pages of 355 over the sample's scroll view (the window's 10, 234 to 365, 384).
+    constexpr double page = 355;
+    constexpr double y = 300;
+    struct Gesture {
+        double x1, y1, x2, y2;
+        int restMs;
+        int thenMs;  // how long the animations run on after it
+    };
+    const Gesture flick{300, y, 200, y, 0, 48};  // turns to the next page; settles for 250 ms
+    const struct {
+        const char* what;
+        std::vector<Gesture> gestures;
+    } cases[] = {
+        {"a tap while it settles", {flick, {250, y, 250, y, 0, 1000}}},
+        {"a press that moves within the slop while it settles", {flick, {250, y, 256, y + 2, 0, 1000}}},
+        {"a drag across the pages while it settles", {flick, {250, y, 250, y - 60, 300, 1000}}},
+        {"a flick while it settles", {flick, {300, y, 200, y, 0, 1000}}},
+        {"a slow drag let go midway", {{300, y, 200, y, 300, 1000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto app = sample::launchSample();
+        auto pages = platform::ScrollView::create(app.get(), "pages", 4 * page, 150);
+        pages->setPagingEnabled(true);
+        app->home->rootPanel()->addView(pages, 10, 190, page, 150);
+        ASSERT_TRUE(driver::waitIdle(5000));
+        {
+            stepped::SteppedAnimations frames;
+            for (const Gesture& g : c.gestures) {
+                ASSERT_TRUE(driver::drag(g.x1, g.y1, g.x2, g.y2, g.restMs));
+                frames.advance(g.thenMs);
+            }
+        }
+        ASSERT_TRUE(driver::waitIdle(5000));
+        const double at = pages->offsetX() / page;
+        EXPECT_EQ(at, std::round(at)) << "at rest between two pages, at " << pages->offsetX();
+        EXPECT_GE(at, 0);
+        EXPECT_LE(at, 3);
+    }
+}
+
+TEST(DragScreen, ADragAcrossATextFieldOrAnEditableTextViewSelectsTextThatTypingReplaces) {
+    auto app = sample::launchSample();
+    auto text = platform::TextView::create();
+    text->setEditable(true);
+    app->home->rootPanel()->addView(text, 10, 560, 355, 60);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    const struct {
+        const char* what;
+        std::function<void()> fill;
+        std::function<std::string()> read;
+        double y;  // the middle of the view in the window
+    } cases[] = {
+        {"the field (the window's 10, 394, 355 x 40)", [] { ASSERT_TRUE(driver::typeText("via roma")); },
+         [&] { return app->field->text(); }, 414},
+        {"the text view (the window's 10, 604, 355 x 60, its line on top)", [&] { text->setText("via roma"); },
+         [&] { return text->text(); }, 614},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        // From past the end of the text to its start.
+        ASSERT_TRUE(dragAndSettle(200, c.y, 11, c.y, 100));
+        pressKey("Z");
+        EXPECT_EQ(c.read(), "Z") << "the dragged-over text was not selected";
+    }
+}
+
+TEST(DragScreen, AViewThatCameOverAPressedButtonGetsNoTapAndNeitherDoesTheButton) {
+    auto app = sample::launchSample();
+    // The button stands at the window's 220, 54, 140 x 40.
+    mouseAt(QEvent::MouseButtonPress, 290, 74);
+    auto content = platform::Panel::create();
+    content->setLayout(0, 0, 200, 80);
+    auto dialog = platform::CustomDialog::create(*app, content);
+    dialog->show("Titolo", "OK", "", "", true);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    mouseAt(QEvent::MouseButtonRelease, 290, 74);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    EXPECT_TRUE(app->eventsNamed("btn_click").empty());
+    EXPECT_TRUE(dialog->isShown()) << "the release was taken for a tap outside the dialog";
 }
 
 TEST(DragScreen, TheDrawersShieldKeepsItsOwnDragAndTheMenuTakesNoChoiceFromADrag) {

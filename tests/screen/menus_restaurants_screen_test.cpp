@@ -261,7 +261,8 @@ TEST_F(Restaurants, AFailedOrMalformedAnswerHidesTheIndicatorAndNeverLogsTheToke
 }
 
 TEST_F(Restaurants, APictureThatIsNotAnObjectIsLoggedAndNothingIsDownloaded) {
-    server.on(osteriaPath, json(R"({"name": "Osteria", "picture": "https://esempio.invalid/logo.png"})"));
+    // The picture's address as a bare text, on the local server: a download of it would be seen there.
+    server.on(osteriaPath, json(R"({"name": "Osteria", "picture": ")" + server.url("/cdn/logo.png") + R"("})"));
     start();
     ASSERT_TRUE(app->openMenu("Menu del Giorno"));
     const auto logged = app->log().size();
@@ -270,6 +271,7 @@ TEST_F(Restaurants, APictureThatIsNotAnObjectIsLoggedAndNothingIsDownloaded) {
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(logged), log.end()),
               std::vector<std::string>{"The page's picture is not an object"})
         << "logged, and no download asked for";
+    EXPECT_TRUE(server.requestsFor("/cdn/logo.png").empty());
     EXPECT_EQ(postLabels().at(0)["text"].toText(), "MENU ANCORA NON PRESENTE");
 }
 

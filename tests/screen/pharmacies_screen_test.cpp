@@ -250,8 +250,10 @@ TEST_F(Pharmacies, AnActsAttachmentsArrivingWhileThePageLoadsStayInTheirOwnList)
 
     // The attachments arrive first and fill the detail's list under the act's text.
     const platform::PanelPtr detail = civora::Main::instance()->secondpage->rootPanel();
+    ASSERT_TRUE(until([&] { return server.holding(newstest::attachmentsPath); }));
     server.release(newstest::attachmentsPath);
     ASSERT_TRUE(until([&] { return detail->children().size() == 2; }));
+    ASSERT_TRUE(until([&] { return server.holding(pharmaciesPath); }));
     server.release(pharmaciesPath);
     ASSERT_TRUE(app->waitIdle());
 

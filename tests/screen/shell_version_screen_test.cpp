@@ -110,6 +110,7 @@ TEST_F(VersionPrompt, IsAnsweredWhileTheHomePageStillLoads) {
     ASSERT_TRUE(waitFor([] { return !platform::openedUrls().empty(); }));
     EXPECT_EQ(platform::openedUrls(), std::vector<std::string>{storeUrl()});
     EXPECT_TRUE(platform::driver::dump()["indicator"]["shown"].toBool()) << "the home page was still loading";
+    ASSERT_TRUE(waitFor([&] { return server.holding(homePath); }));
     server.release(homePath);
 
     ASSERT_TRUE(platform::driver::waitIdle(30000));

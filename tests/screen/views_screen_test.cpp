@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QWheelEvent>
-#include <QWindow>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +12,7 @@
 #include "platform/runtime.h"
 #include "screen/sample_app.h"
 #include "screen/shot_ink.h"
+#include "screen/window_input.h"
 
 using platform::Value;
 namespace driver = platform::driver;
@@ -303,36 +299,8 @@ TEST(ViewsScreen, TheDistanceToTheScreensBottomIsMeasuredFromTheViewsTopEdge) {
     EXPECT_EQ(platform::Label::create()->distanceToScreenBottom(), 0);  // in no window
 }
 
-namespace {
-
-// The window in sight.
-QWindow* shownWindow() {
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->isVisible()) return window;
-    return nullptr;
-}
-
-// Turns the mouse wheel by `notches` (down when positive) over a point of the window, in dip.
-void turnWheel(QPoint at, int notches) {
-    QWindow* window = shownWindow();
-    if (!window) return;
-    const QPointF local(at);
-    QWheelEvent wheel(local, window->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &wheel);
-}
-
-// Presses a key as the keyboard would: the window hands it to the view that holds the focus.
-void pressKey(const QString& key) {
-    QWindow* window = shownWindow();
-    if (!window) return;
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-    QCoreApplication::sendEvent(window, &release);
-}
-
-}  // namespace
+using windowinput::pressKey;
+using windowinput::turnWheel;
 
 TEST(ViewsScreen, ATextViewWrapsAtItsWidthScrollsWithTheWheelAndTakesTypingOnlyWhenEditable) {
     auto app = sample::launchSample();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -70,16 +71,20 @@ struct TestServer::State {
         request.body = in.body;
 
         Handler handler;
-        bool hold = false;
+        std::optional<unsigned> heldSince;  // the releases made before the hold, when held
         {
             std::lock_guard lock(mutex);
             requests.push_back(request);
             auto it = handlers.find(in.path);
             if (it != handlers.end()) handler = it->second;
-            hold = holdNext.erase(in.path) > 0;
+            // Held from here: a release from now on, even before the answer is ready, lets it go.
+            if (holdNext.erase(in.path) > 0) {
+                heldSince = releases[in.path];
+                ++held[in.path];
+            }
         }
         Reply reply = handler ? handler(request) : serveFile(in.path);
-        if (hold) waitForRelease(in.path);
+        if (heldSince) waitForRelease(in.path, *heldSince);
         if (reply.delayMs > 0) {
             // Interrupted when the server stops, so a long delay does not hold up the test.
             std::unique_lock lock(mutex);
@@ -102,11 +107,10 @@ struct TestServer::State {
         }
     }
 
-    // Waits until the test releases this path's held answers or the server stops.
-    void waitForRelease(const std::string& path) {
+    // Waits until the test releases this path's held answers (a release after
+    // `released` earlier ones) or the server stops.
+    void waitForRelease(const std::string& path, unsigned released) {
         std::unique_lock lock(mutex);
-        const unsigned released = releases[path];
-        ++held[path];
         wake.wait(lock, [&] { return stopped || releases[path] != released; });
         --held[path];
     }

@@ -59,9 +59,10 @@ public:
     // (or until the server stops), so a test can look at the screen while a
     // load is under way however slowly the machine runs.
     void holdNext(const std::string& path);
-    // True while an answer for this path is held.
+    // True while an answer for this path is held: from the moment its request
+    // arrives until it is released.
     bool holding(const std::string& path) const;
-    // Lets every answer held for this path go out.
+    // Lets every answer held for this path go out, also one whose reply is still being made.
     void release(const std::string& path);
 
     // Every request received so far, in order.

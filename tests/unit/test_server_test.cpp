@@ -83,3 +83,30 @@ TEST(TestServer, HoldsTheNextAnswerForAPathUntilReleased) {
     EXPECT_EQ(first.get(), "fatto");
     EXPECT_FALSE(server.holding("/slow"));
 }
+
+TEST(TestServer, AReleaseWhileTheHeldReplyIsStillBeingMadeLetsItGo) {
+    std::promise<void> replying;
+    std::promise<void> released;
+    std::shared_future<void> releasedNow = released.get_future().share();
+    TestServer server;
+    server.on("/slow", [&replying, releasedNow](const TestServer::Request&) {
+        replying.set_value();
+        releasedNow.wait_for(std::chrono::seconds(10));
+        return TestServer::Reply{200, "fatto", "text/plain"};
+    });
+    server.holdNext("/slow");
+    auto answer = std::async(std::launch::async, [&] {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(5, 0);
+        auto got = client.Get("/slow");
+        return got ? got->body : std::string("no answer");
+    });
+    // Released between the request's arrival and the end of its reply.
+    ASSERT_EQ(replying.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(server.holding("/slow"));
+    server.release("/slow");
+    released.set_value();
+
+    EXPECT_EQ(answer.get(), "fatto");
+    EXPECT_FALSE(server.holding("/slow"));
+}

@@ -137,3 +137,37 @@ TEST(TextFit, TheEllipsisTakesTheFormatOfTheTextBeforeIt) {
     EXPECT_TRUE(atEnd.charFormat().font().bold());
     EXPECT_EQ(atEnd.charFormat().foreground().color(), QColor(0xFF, 0, 0));
 }
+
+// Wide bold letters, then text in a small font.
+RichText boldThenSmall(const std::string& bold, const std::string& small) {
+    RichTextBuilder builder;
+    builder.initialize();
+    builder.openFont(Font::bold(40));
+    builder.append(bold);
+    builder.popAll();
+    builder.openFont(Font::system(8));
+    builder.append(small);
+    builder.popAll();
+    return builder.result();
+}
+
+TEST(TextFit, TheEllipsisIsMeasuredInTheFontItIsDrawnIn) {
+    // A line that ends in the small font but is cut in the bold letters: its "…" is a wide bold one.
+    const struct {
+        const char* what;
+        RichText text;
+        bool wrap;
+        double height;
+    } cases[] = {
+        {"a single line too wide", boldThenSmall("WWWWWWWW", " x"), false, 200},
+        {"the last line shown of a wrapped text, whose next word went to the next line",
+         boldThenSmall("WWWW", " xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"), true, 10},
+    };
+    for (const auto& c : cases) {
+        const Fitted fitted = fit(c.text, c.wrap, 200, c.height);
+        EXPECT_TRUE(fitted.cut) << c.what;
+        EXPECT_EQ(fitted.lines, 1) << c.what << ": " << fitted.text;
+        EXPECT_LE(fitted.widest, 200 + 1) << c.what << ": " << fitted.text;
+        EXPECT_EQ(fitted.text.substr(fitted.text.size() - std::string("\u2026").size()), "\u2026") << c.what;
+    }
+}

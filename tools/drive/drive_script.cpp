@@ -1,6 +1,5 @@
 #include "drive_script.h"
 
-#include <array>
 #include <charconv>
 
 #include "platform/application.h"
@@ -30,10 +29,12 @@ bool readInt(const std::string& text, int& value) {
 }
 
 // "X1,Y1,X2,Y2": the two ends of a drag, in window dip.
-bool parseDrag(const std::string& text, std::array<int, 4>& ends) {
+bool parseDrag(const std::string& text, std::vector<int>& ends) {
+    constexpr std::size_t count = 4;
+    ends.assign(count, 0);
     std::size_t start = 0;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        const std::size_t comma = i + 1 < ends.size() ? text.find(',', start) : text.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t comma = i + 1 < count ? text.find(',', start) : text.size();
         if (comma == std::string::npos || !readInt(text.substr(start, comma - start), ends[i])) return false;
         start = comma + 1;
     }
@@ -53,16 +54,18 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 std::optional<Command> parseCommand(const std::string& word, std::ostream& errors) {
     const auto colon = word.find(':');
-    Command command{word.substr(0, colon), colon == std::string::npos ? "" : word.substr(colon + 1), word};
+    Command command{word.substr(0, colon), colon == std::string::npos ? "" : word.substr(colon + 1), word, {}};
     if (colon == std::string::npos ? contains(bareCommands, command.name) : contains(argumentCommands, command.name)) {
-        int number = 0;
         const bool numeric = command.name == "row" || command.name == "marker" || command.name == "wait";
-        if (numeric && !readInt(command.argument, number)) {
-            errors << "civora-drive: " << word << ": a number is expected after \"" << command.name << ":\"\n";
-            return std::nullopt;
+        if (numeric) {
+            int number = 0;
+            if (!readInt(command.argument, number)) {
+                errors << "civora-drive: " << word << ": a number is expected after \"" << command.name << ":\"\n";
+                return std::nullopt;
+            }
+            command.numbers = {number};
         }
-        std::array<int, 4> ends{};
-        if (command.name == "drag" && !parseDrag(command.argument, ends)) {
+        if (command.name == "drag" && !parseDrag(command.argument, command.numbers)) {
             errors << "civora-drive: " << word << ": four numbers X1,Y1,X2,Y2 are expected after \"drag:\"\n";
             return std::nullopt;
         }
@@ -90,13 +93,12 @@ std::pair<std::string, int> withOccurrence(const std::string& argument) {
 // Carries out one action; false when its target is missing.
 bool act(const Command& c) {
     namespace driver = platform::driver;
-    int number = 0;
-    readInt(c.argument, number);
+    const std::vector<int>& n = c.numbers;
     if (c.name == "menu") {
         auto [text, occurrence] = withOccurrence(c.argument);
         return driver::openMenu(text, occurrence);
     }
-    if (c.name == "row") return driver::tapRow(number);
+    if (c.name == "row") return driver::tapRow(n.at(0));
     if (c.name == "tap") {
         if (!c.argument.empty() && c.argument.front() == '#') return driver::tapTag(c.argument.substr(1));
         return driver::tapText(c.argument);
@@ -106,12 +108,8 @@ bool act(const Command& c) {
     if (c.name == "type") return driver::typeText(c.argument);
     if (c.name == "clear") return driver::clearText();
     if (c.name == "back") return driver::back();
-    if (c.name == "marker") return driver::tapMarker(number);
-    if (c.name == "drag") {
-        std::array<int, 4> ends{};
-        parseDrag(c.argument, ends);
-        return driver::drag(ends[0], ends[1], ends[2], ends[3]);
-    }
+    if (c.name == "marker") return driver::tapMarker(n.at(0));
+    if (c.name == "drag") return driver::drag(n.at(0), n.at(1), n.at(2), n.at(3));
     if (c.name == "shot") return driver::screenshot(c.argument);
     if (c.name == "active") {
         platform::becomeActive();
@@ -180,9 +178,7 @@ int runCommands(const std::vector<Command>& commands, std::ostream& out) {
             started = true;
         }
         if (c.name == "wait") {
-            int ms = 0;
-            readInt(c.argument, ms);
-            platform::Runtime::processEvents(ms);
+            platform::Runtime::processEvents(c.numbers.at(0));
             continue;
         }
         if (c.name == "peek") {

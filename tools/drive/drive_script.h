@@ -14,6 +14,8 @@ struct Command {
     std::string name;
     std::string argument;
     std::string text;  // as written, for messages
+    // The argument's numbers, read once: row, marker and wait have one, drag its four ends.
+    std::vector<int> numbers;
 };
 
 struct Options {

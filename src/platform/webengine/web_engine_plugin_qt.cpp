@@ -14,6 +14,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -157,6 +159,20 @@ public:
     void loadHtml(QWidget* view, const QString& html, int load) override {
         auto* engineView = qobject_cast<QWebEngineView*>(view);
         if (auto* page = engineView ? dynamic_cast<GuardedPage*>(engineView->page()) : nullptr) page->load(html, load);
+    }
+
+    WebPageScroll scrollOf(QWidget* view) const override {
+        auto* engineView = qobject_cast<QWebEngineView*>(view);
+        const QWebEnginePage* page = engineView ? engineView->page() : nullptr;
+        if (!page) return {};
+        // The page counts in its own pixels, which its zoom enlarges on screen;
+        // a part of a pixel past the view is no room to scroll.
+        const double zoom = page->zoomFactor();
+        const QSizeF shown = QSizeF(engineView->size()) / zoom;
+        const QSizeF contents = page->contentsSize();
+        const QPointF end(std::max(0.0, std::floor(contents.width() - shown.width())),
+                          std::max(0.0, std::floor(contents.height() - shown.height())));
+        return {page->scrollPosition() * zoom, end * zoom};
     }
 
     void releasePages() override {
