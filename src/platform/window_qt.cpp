@@ -49,9 +49,11 @@ bool PhoneWindow::event(QEvent* event) {
     // turn that saw a change; an ask within a frame of the last paint is held
     // until that frame ends (Qt sends no other ask while one is unanswered).
     if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
-    if (lastFrame_.isValid() && lastFrame_.nsecsElapsed() < frameNs) {
-        if (!nextFrame_.isActive())
-            nextFrame_.start(static_cast<int>((frameNs - lastFrame_.nsecsElapsed() + 999'999) / 1'000'000));
+    // The clock is read once: read again, a busy machine could put the frame's
+    // end behind it, and a timer given a negative time never fires.
+    const qint64 sinceFrame = lastFrame_.isValid() ? lastFrame_.nsecsElapsed() : frameNs;
+    if (sinceFrame < frameNs) {
+        if (!nextFrame_.isActive()) nextFrame_.start(static_cast<int>((frameNs - sinceFrame + 999'999) / 1'000'000));
         return true;
     }
     nextFrame_.stop();
