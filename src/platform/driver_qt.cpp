@@ -249,6 +249,8 @@ QLineEdit* targetField(TextFieldPtr& field) {
 bool isIdle() { return HttpJob::inFlight() == 0 && !anyIndicatorShown() && isSettled(); }
 
 bool isSettled() {
+    // A paint asked of the window and not yet made is made now, or held for the next frame.
+    if (windowExists()) QCoreApplication::sendPostedEvents(phoneWindow(), QEvent::UpdateRequest);
     return pendingCalls() == 0 && runningAnimations() == 0 && !anyWebViewSettling() &&
            !(windowExists() && phoneWindow()->framePending());
 }
