@@ -1,10 +1,13 @@
 // The map view: our own widget. Raster tiles from the deployment's tile
-// address lie under the markers (a tile not at hand leaves its square plain);
-// markers are projected in Web Mercator around the camera; a marker tap opens
-// its info window, a tap on the info window raises `InfoWindowClick` (marker)
-// at once. Dragging pans, the wheel zooms around the pointer. The map always faces north, so the
-// compass only shows the heading. The desktop has no position source: it
-// reports the deployment's town centre as the device's position.
+// address lie under the markers; the tiles asked for are those of the view
+// where the camera comes to rest, nearest its centre first, and a square whose
+// tile is not at hand shows what the memory holds of another zoom, scaled (or
+// stays plain). Markers are projected in Web Mercator around the camera; a
+// marker tap opens its info window, a tap on the info window raises
+// `InfoWindowClick` (marker) at once. Dragging pans, the wheel zooms around
+// the pointer. The map always faces north, so the compass only shows the
+// heading. The desktop has no position source: it reports the deployment's
+// town centre as the device's position.
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "deployment.h"
@@ -85,6 +89,7 @@ class MapWidget : public QWidget {
 public:
     // The map pans under a drag itself.
     explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) { handlesOwnDrags(this); }
+    ~MapWidget() override { maptiles::forgetRequester(this); }
 
     void moveCamera(CameraPosition target, bool animated) {
         stopAnimation();
@@ -95,13 +100,20 @@ public:
             return;
         }
         const CameraPosition from = state_->camera;
-        animation_ = animate(this, cameraAnimationMs, 0.0, 1.0, [this, from, target](const QVariant& v) {
-            const double t = v.toDouble();
-            state_->camera.lat = from.lat + (target.lat - from.lat) * t;
-            state_->camera.lon = from.lon + (target.lon - from.lon) * t;
-            state_->camera.zoom = from.zoom + (target.zoom - from.zoom) * t;
-            update();
-        });
+        heading_ = target;
+        animation_ = animate(
+            this, cameraAnimationMs, 0.0, 1.0,
+            [this, from, target](const QVariant& v) {
+                const double t = v.toDouble();
+                state_->camera.lat = from.lat + (target.lat - from.lat) * t;
+                state_->camera.lon = from.lon + (target.lon - from.lon) * t;
+                state_->camera.zoom = from.zoom + (target.zoom - from.zoom) * t;
+                update();
+            },
+            [this] {
+                heading_.reset();
+                update();
+            });
     }
 
     QPointF toScreen(double lat, double lon) const {
@@ -154,6 +166,9 @@ protected:
         if (myLocationButtonShown()) drawMyLocationButton(p);
     }
 
+    // A map out of sight wants no tile; shown again, its next paint says which it wants.
+    void hideEvent(QHideEvent*) override { maptiles::forgetRequester(this); }
+
     void mousePressEvent(QMouseEvent* e) override {
         pressAt_ = e->position();
         lastAt_ = pressAt_;
@@ -202,6 +217,7 @@ protected:
 private:
     void stopAnimation() {
         if (animation_) animation_->stop();  // deletes itself when stopped
+        heading_.reset();
     }
 
     QFont titleFont() const {
@@ -235,7 +251,8 @@ private:
         }
     }
 
-    // Each tile of the view, scaled from its whole zoom level to the camera's.
+    // Each tile of the view, scaled from its whole zoom level to the camera's;
+    // then the store hears which tiles the view where the camera rests lacks.
     void drawTiles(QPainter& p) {
         const CameraPosition& c = state_->camera;
         const int z = maptiles::tileZoom(c.zoom);
@@ -245,16 +262,49 @@ private:
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
         for (const maptiles::TileKey& key : maptiles::visibleTiles(c.lat, c.lon, c.zoom, width(), height())) {
-            const QImage* image = maptiles::tileFor(key, this);
-            if (!image) continue;
             // The column nearest the centre, as x wraps around the world.
             double x = key.x * tileSize - centre.x;
             x -= std::round(x / span) * span;
             const QRectF target(x * scale + width() / 2.0, (key.y * tileSize - centre.y) * scale + height() / 2.0,
                                 tileSize * scale, tileSize * scale);
-            p.drawImage(target, *image);
+            if (const QImage* image = maptiles::cachedTile(key))
+                p.drawImage(target, *image);
+            else
+                drawStandIn(p, key, target);
         }
         p.restore();
+        maptiles::wantTiles(this, tilesLacking());
+    }
+
+    // A square whose tile is not at hand: the part of the nearest coarser tile
+    // in memory that covers it, and over that the finer tiles in memory.
+    static void drawStandIn(QPainter& p, maptiles::TileKey key, const QRectF& target) {
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (int up = 1; up <= key.z; ++up) {
+            const QImage* coarser = maptiles::tileInMemory({key.z - up, key.x >> up, key.y >> up});
+            if (!coarser) continue;
+            const double part = tileSize / (1 << up);
+            const int mask = (1 << up) - 1;
+            p.drawImage(target, *coarser, QRectF((key.x & mask) * part, (key.y & mask) * part, part, part));
+            break;
+        }
+        const double half = target.width() / 2;
+        for (int i = 0; i < 4 && key.z < maptiles::maxTileZoom; ++i)
+            if (const QImage* finer = maptiles::tileInMemory({key.z + 1, key.x * 2 + i % 2, key.y * 2 + i / 2}))
+                p.drawImage(QRectF(target.x() + i % 2 * half, target.y() + i / 2 * half, half, half), *finer);
+        p.restore();
+    }
+
+    // The tiles of the view where the camera comes to rest that no cache
+    // holds, nearest its centre first: while the camera moves, only those of
+    // its destination are asked for.
+    std::vector<maptiles::TileKey> tilesLacking() const {
+        const CameraPosition rest = heading_.value_or(state_->camera);
+        std::vector<maptiles::TileKey> lacking;
+        for (const maptiles::TileKey& key : maptiles::tilesNearestFirst(rest.lat, rest.lon, rest.zoom, width(), height()))
+            if (!maptiles::cachedTile(key)) lacking.push_back(key);
+        return lacking;
     }
 
     // Pins inside the view, drawn from one picture of a pin.
@@ -389,6 +439,7 @@ private:
     std::shared_ptr<MapState> state_;
     QPixmap pin_;
     QPointer<QVariantAnimation> animation_;
+    std::optional<CameraPosition> heading_;  // where the camera animation comes to rest
     QPointF pressAt_, lastAt_;
     bool dragging_ = false;
 };

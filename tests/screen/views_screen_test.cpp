@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <optional>
@@ -17,6 +15,7 @@
 #include "platform/runtime.h"
 #include "screen/sample_app.h"
 #include "screen/shot_ink.h"
+#include "screen/window_input.h"
 
 using platform::Value;
 namespace driver = platform::driver;
@@ -305,26 +304,9 @@ TEST(ViewsScreen, TheDistanceToTheScreensBottomIsMeasuredFromTheViewsTopEdge) {
 
 namespace {
 
-// The window in sight.
-QWindow* shownWindow() {
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->isVisible()) return window;
-    return nullptr;
-}
-
-// Turns the mouse wheel by `notches` (down when positive) over a point of the window, in dip.
-void turnWheel(QPoint at, int notches) {
-    QWindow* window = shownWindow();
-    if (!window) return;
-    const QPointF local(at);
-    QWheelEvent wheel(local, window->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &wheel);
-}
-
 // Presses a key as the keyboard would: the window hands it to the view that holds the focus.
 void pressKey(const QString& key) {
-    QWindow* window = shownWindow();
+    QWindow* window = screentest::shownWindow();
     if (!window) return;
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
     QCoreApplication::sendEvent(window, &press);
@@ -360,7 +342,7 @@ TEST(ViewsScreen, ATextViewWrapsAtItsWidthScrollsWithTheWheelAndTakesTypingOnlyW
     // The wheel moves the first line out of sight.
     const int inkAtTop = shotink::inkIn(firstLine);
     EXPECT_GT(inkAtTop, 20);
-    turnWheel(QPoint(50, 70), 1);
+    screentest::turnWheel(QPoint(50, 70), 1);
     ASSERT_TRUE(driver::waitIdle(5000));
     EXPECT_LT(shotink::inkIn(firstLine), inkAtTop / 4) << "the wheel did not scroll the text";
 
