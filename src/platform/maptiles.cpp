@@ -15,11 +15,6 @@ namespace {
 
 constexpr double maxLatitude = 85.05112878;
 
-double worldY(double lat, double size) {
-    const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
-    return (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size;
-}
-
 void replaceAll(std::string& text, const std::string& mark, const std::string& by) {
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
         text.replace(at, mark.size(), by);
@@ -30,8 +25,7 @@ void replaceAll(std::string& text, const std::string& mark, const std::string& b
 std::vector<std::pair<TileKey, double>> tilesAround(double lat, double lon, double zoom, double width, double height) {
     const int z = tileZoom(zoom);
     const double scale = std::pow(2.0, zoom - z);  // screen dip per tile pixel
-    const double size = tileSize * std::pow(2.0, z);
-    const double cx = (lon + 180) / 360 * size, cy = worldY(lat, size);
+    const auto [cx, cy] = worldPixel(lat, lon, z);
     const double left = cx - width / 2 / scale, top = cy - height / 2 / scale;
     const double right = cx + width / 2 / scale, bottom = cy + height / 2 / scale;
     const int count = 1 << z;
@@ -56,6 +50,12 @@ std::vector<TileKey> keysOf(const std::vector<std::pair<TileKey, double>>& tiles
 }  // namespace
 
 int tileZoom(double zoom) { return std::clamp(static_cast<int>(std::lround(zoom)), 0, maxTileZoom); }
+
+WorldPixel worldPixel(double lat, double lon, int z) {
+    const double size = tileSize * std::pow(2.0, z);
+    const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
+    return {(lon + 180) / 360 * size, (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size};
+}
 
 std::vector<TileKey> visibleTiles(double lat, double lon, double zoom, double width, double height) {
     return keysOf(tilesAround(lat, lon, zoom, width, height));

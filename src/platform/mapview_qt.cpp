@@ -1,13 +1,11 @@
 // The map view: our own widget. Raster tiles from the deployment's tile
-// address lie under the markers; the tiles asked for are those of the view
-// where the camera comes to rest, nearest its centre first, and a square whose
-// tile is not at hand shows what the memory holds of another zoom, scaled (or
-// stays plain). Markers are projected in Web Mercator around the camera; a
-// marker tap opens its info window, a tap on the info window raises
-// `InfoWindowClick` (marker) at once. Dragging pans, the wheel zooms around
-// the pointer. The map always faces north, so the compass only shows the
-// heading. The desktop has no position source: it reports the deployment's
-// town centre as the device's position.
+// address lie under the markers (map_tile_layer_qt.cpp); markers are projected
+// in Web Mercator around the camera; a marker tap opens its info window,
+// moving the camera when the window would not show whole, clear of the
+// buttons; a tap on the info window raises `InfoWindowClick` (marker) at once.
+// Dragging pans, the wheel zooms around the pointer. The map always faces
+// north, so the compass only shows the heading. The desktop has no position
+// source: it reports the deployment's town centre as the device's position.
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +24,7 @@
 #include "animation_qt.h"
 #include "drag_qt.h"
 #include "log.h"
+#include "map_tile_layer_qt.h"
 #include "maptiles_qt.h"
 #include "mapview.h"
 #include "view_impl_qt.h"
@@ -45,6 +44,7 @@ constexpr double pinWidth = 22;
 constexpr double pinHeight = 32;
 constexpr double buttonSize = 40;
 constexpr double buttonMargin = 10;
+constexpr double sightMargin = 10;  // between a moved info window and the view's edges or buttons
 
 int keyHandovers = 0;
 std::string mapsKey;
@@ -130,18 +130,31 @@ public:
         return {tip.x() - pinWidth / 2, tip.y() - pinHeight, pinWidth, pinHeight};
     }
 
+    // The open info window, centred over its pin and kept 10 dip inside the view's sides.
     QRectF infoWindowRect() const {
         const MarkerPtr& m = state_->openInfo;
         if (!m) return {};
+        QRectF box = centredInfoWindow(*m);
+        box.moveLeft(std::clamp(box.left(), 10.0, std::max(10.0, width() - 10 - box.width())));
+        return box;
+    }
+
+    // A marker's info window centred over its pin, where it stands when the view has room.
+    QRectF centredInfoWindow(const Marker& m) const {
         const QFontMetricsF bold(titleFont()), plain(font());
-        const double textWidth = std::max(bold.horizontalAdvance(QString::fromStdString(m->title)),
-                                          plain.horizontalAdvance(QString::fromStdString(m->snippet)));
+        const double textWidth = std::max(bold.horizontalAdvance(QString::fromStdString(m.title)),
+                                          plain.horizontalAdvance(QString::fromStdString(m.snippet)));
         const double w = std::clamp(textWidth + 24, 80.0, std::max(80.0, width() - 20.0));
-        const double h = 16 + bold.height() + (m->snippet.empty() ? 0 : plain.height() + 2);
-        const QRectF pin = pinRect(*m);
-        double left = pin.center().x() - w / 2;
-        left = std::clamp(left, 10.0, std::max(10.0, width() - 10 - w));
-        return {left, pin.top() - 10 - h, w, h};
+        const double h = 16 + bold.height() + (m.snippet.empty() ? 0 : plain.height() + 2);
+        const QRectF pin = pinRect(m);
+        return {pin.center().x() - w / 2, pin.top() - 10 - h, w, h};
+    }
+
+    std::vector<QRectF> shownButtons() const {
+        std::vector<QRectF> buttons;
+        if (state_->compass) buttons.push_back(compassRect());
+        if (myLocationButtonShown()) buttons.push_back(myLocationRect());
+        return buttons;
     }
 
     QRectF compassRect() const { return {buttonMargin, buttonMargin, buttonSize, buttonSize}; }
@@ -156,7 +169,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0xED, 0xE9, 0xE0));
         if (maptiles::tilesConfigured())
-            drawTiles(p);
+            maptiles::drawTileLayer(p, this, state_->camera, heading_.value_or(state_->camera));
         else
             drawGrid(p);
         if (state_->myLocationLayer) drawDevicePosition(p);
@@ -241,6 +254,7 @@ private:
         for (auto it = state_->markers.rbegin(); it != state_->markers.rend(); ++it) {
             if (pinRect(**it).contains(at)) {
                 state_->openInfo = *it;
+                bringInfoWindowIntoSight(**it);
                 update();
                 return;
             }
@@ -251,60 +265,34 @@ private:
         }
     }
 
-    // Each tile of the view, scaled from its whole zoom level to the camera's;
-    // then the store hears which tiles the view where the camera rests lacks.
-    void drawTiles(QPainter& p) {
+    // Moves the camera, animated, as little as makes the marker's info window
+    // and pin lie whole inside the view, clear of the buttons; a view too small
+    // for that centres the marker. A window that shows whole keeps the camera still.
+    void bringInfoWindowIntoSight(const Marker& m) {
+        const QRectF window = centredInfoWindow(m);
+        const QRectF callout = window.united(pinRect(m));
+        const QRectF room = QRectF(rect()).adjusted(sightMargin, sightMargin, -sightMargin, -sightMargin);
+        QPointF shift;  // how far the map's content moves
+        if (callout.left() < room.left())
+            shift.setX(room.left() - callout.left());
+        else if (callout.right() > room.right())
+            shift.setX(room.right() - callout.right());
+        if (callout.top() < room.top())
+            shift.setY(room.top() - callout.top());
+        else if (callout.bottom() > room.bottom())
+            shift.setY(room.bottom() - callout.bottom());
+        // The buttons sit at the top: a window under one of them goes below it.
+        for (const QRectF& button : shownButtons())
+            if (window.translated(shift).intersects(button))
+                shift.setY(std::max(shift.y(), button.bottom() + sightMargin - window.top()));
+        if (shift.isNull()) return;
         const CameraPosition& c = state_->camera;
-        const int z = maptiles::tileZoom(c.zoom);
-        const double scale = std::pow(2.0, c.zoom - z);
-        const WorldPoint centre = project(c.lat, c.lon, z);
-        const double span = tileSize * std::pow(2.0, z);
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
-        for (const maptiles::TileKey& key : maptiles::visibleTiles(c.lat, c.lon, c.zoom, width(), height())) {
-            // The column nearest the centre, as x wraps around the world.
-            double x = key.x * tileSize - centre.x;
-            x -= std::round(x / span) * span;
-            const QRectF target(x * scale + width() / 2.0, (key.y * tileSize - centre.y) * scale + height() / 2.0,
-                                tileSize * scale, tileSize * scale);
-            if (const QImage* image = maptiles::cachedTile(key))
-                p.drawImage(target, *image);
-            else
-                drawStandIn(p, key, target);
+        CameraPosition target{m.lat, m.lon, c.zoom};
+        if (room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(callout.translated(shift))) {
+            const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+            target = unproject({centre.x - shift.x(), centre.y - shift.y()}, c.zoom);
         }
-        p.restore();
-        maptiles::wantTiles(this, tilesLacking());
-    }
-
-    // A square whose tile is not at hand: the part of the nearest coarser tile
-    // in memory that covers it, and over that the finer tiles in memory.
-    static void drawStandIn(QPainter& p, maptiles::TileKey key, const QRectF& target) {
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (int up = 1; up <= key.z; ++up) {
-            const QImage* coarser = maptiles::tileInMemory({key.z - up, key.x >> up, key.y >> up});
-            if (!coarser) continue;
-            const double part = tileSize / (1 << up);
-            const int mask = (1 << up) - 1;
-            p.drawImage(target, *coarser, QRectF((key.x & mask) * part, (key.y & mask) * part, part, part));
-            break;
-        }
-        const double half = target.width() / 2;
-        for (int i = 0; i < 4 && key.z < maptiles::maxTileZoom; ++i)
-            if (const QImage* finer = maptiles::tileInMemory({key.z + 1, key.x * 2 + i % 2, key.y * 2 + i / 2}))
-                p.drawImage(QRectF(target.x() + i % 2 * half, target.y() + i / 2 * half, half, half), *finer);
-        p.restore();
-    }
-
-    // The tiles of the view where the camera comes to rest that no cache
-    // holds, nearest its centre first: while the camera moves, only those of
-    // its destination are asked for.
-    std::vector<maptiles::TileKey> tilesLacking() const {
-        const CameraPosition rest = heading_.value_or(state_->camera);
-        std::vector<maptiles::TileKey> lacking;
-        for (const maptiles::TileKey& key : maptiles::tilesNearestFirst(rest.lat, rest.lon, rest.zoom, width(), height()))
-            if (!maptiles::cachedTile(key)) lacking.push_back(key);
-        return lacking;
+        moveCamera(target, true);
     }
 
     // Pins inside the view, drawn from one picture of a pin.
@@ -558,6 +546,26 @@ std::uint32_t MapView::pixelAt(double x, double y) const {
     const double ratio = picture.devicePixelRatio();
     const QPoint at(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
     return picture.valid(at) ? picture.pixel(at) : 0;
+}
+
+namespace {
+
+MapView::Box boxOf(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+}  // namespace
+
+MapView::Box MapView::infoWindowBox() const {
+    const MapImpl& impl = implOf(*this);
+    const MapWidget* w = impl.map();
+    if (!w || !impl.state->openInfo) return {};
+    return boxOf(w->infoWindowRect());
+}
+
+std::vector<MapView::Box> MapView::buttonBoxes() const {
+    std::vector<Box> boxes;
+    if (const MapWidget* w = implOf(*this).map())
+        for (const QRectF& button : w->shownButtons()) boxes.push_back(boxOf(button));
+    return boxes;
 }
 
 MapView::Point MapView::infoWindowPoint() const {
