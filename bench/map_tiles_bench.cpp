@@ -8,10 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "platform/maptiles.h"
 #include "platform/runtime.h"
 #include "support/app_harness.h"
+#include "support/fixture_file.h"
 #include "support/test_server.h"
 
 namespace {
@@ -29,18 +28,12 @@ constexpr int tileDelayMs = 500;
 constexpr double goalMs = 3000;
 constexpr std::uint32_t tileColour = 0xFF3366CC;  // the fixture tile
 constexpr double startZoom = 14;
+constexpr int withoutMarkers = 7;  // the row of tests/data/maps/mappe.json whose map has no marker
 
 using Clock = std::chrono::steady_clock;
 using testsupport::TestServer;
 
-std::string tilePng() {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/maps/tile_blue.png", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The whole application with one map (no markers) whose tiles all come half a second late.
+// The whole application with the maps of the tests, whose tiles all come half a second late.
 struct SlowTiles {
     TestServer server;
     std::atomic<std::int64_t> firstRequest{0};
@@ -49,13 +42,14 @@ struct SlowTiles {
 
     SlowTiles() {
         testsupport::answerStartFiles(server);
-        server.on("/raw/Civora/mappe/master/mappe.json",
-                  TestServer::Reply{200,
-                                    R"([{"Nome": "Vuota", "URL": ")" + server.url("/dati/vuoto.json") +
-                                        R"(", "LAT": "lat", "LON": "lon", "TITLE": "nome"}])",
-                                    "application/json", 0});
+        std::string origin = server.url("/");
+        origin.pop_back();
+        const std::string maps =
+            testsupport::filledIn(testsupport::fixtureFile("maps", "mappe.json"), {{"{{origin}}", origin}});
+        server.on("/raw/Civora/mappe/master/mappe.json", TestServer::Reply{200, maps, "application/json", 0});
         server.on("/dati/vuoto.json", TestServer::Reply{200, "[]", "application/json", 0});
-        server.onPrefix("/tiles/", [this, png = tilePng()](const TestServer::Request&) {
+        const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
+        server.onPrefix("/tiles/", [this, png](const TestServer::Request&) {
             std::int64_t none = 0;
             firstRequest.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
             ++requests;
@@ -111,7 +105,7 @@ void BM_MapTilesInSightOnASlowNetwork(benchmark::State& state) {
     int requests = 0, inSight = 0;
     for (auto _ : state) {
         SlowTiles screen;  // a new server: a new tile address, so nothing is cached
-        if (!screen.app->openMenu("Mappe") || !platform::driver::tapRow(0) ||
+        if (!screen.app->openMenu("Mappe") || !platform::driver::tapRow(withoutMarkers) ||
             !platform::Runtime::runUntil([&] { return screen.filled(); }, 120000)) {
             state.SkipWithError("the map did not fill");
             break;

@@ -15,11 +15,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +31,7 @@
 #include "platform/runtime.h"
 #include "screen/window_input.h"
 #include "support/app_harness.h"
+#include "support/fixture_file.h"
 
 using platform::Call;
 using platform::Value;
@@ -110,13 +109,6 @@ struct Sight {
     }
 };
 
-std::string tilePng(const std::string& name) {
-    std::ifstream in(std::string(CIVORA_SOURCE_DIR) + "/tests/data/maps/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string tilePath(const Tile& t) {
     return "/tiles/" + std::to_string(std::get<0>(t)) + "/" + std::to_string(std::get<1>(t)) + "/" +
            std::to_string(std::get<2>(t)) + ".png";
@@ -150,7 +142,7 @@ std::vector<Tile> tilesNotShowing(const platform::MapView& map, const Sight& sig
 class MapTiles : public ::testing::Test {
 protected:
     void start() {
-        const std::string png = tilePng("tile_blue.png");
+        const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
         for (const Tile& t : Sight{}.tiles())
             server.on(tilePath(t), [this, png, t](const TestServer::Request&) {
                 return failCentre && t == Sight{}.centreTile() ? TestServer::Reply{404, "no tile", "text/plain", 0}
@@ -230,8 +222,9 @@ protected:
     void open(bool settle = false) {
         server.on(mapstest::mapsFilePath, mapstest::json(mapstest::fixture("mappe.json", mapstest::origin(server))));
         server.on("/dati/vuoto.json", mapstest::json(mapstest::fixture("vuoto.json")));
-        server.onPrefix("/tiles/", [this, blue = tilePng("tile_blue.png"),
-                                    green = tilePng("tile_green.png")](const TestServer::Request& r) {
+        const std::string blue = testsupport::fixtureFile("maps", "tile_blue.png");
+        const std::string green = testsupport::fixtureFile("maps", "tile_green.png");
+        server.onPrefix("/tiles/", [this, blue, green](const TestServer::Request& r) {
             const int z = std::get<0>(tileOf(r.path));
             std::unique_lock lock(gateMutex);
             gateChanged.wait_for(lock, std::chrono::seconds(20), [&] { return z != gatedZoom; });
