@@ -249,8 +249,6 @@ QLineEdit* targetField(TextFieldPtr& field) {
 bool isIdle() { return HttpJob::inFlight() == 0 && !anyIndicatorShown() && isSettled(); }
 
 bool isSettled() {
-    // A paint asked of the window and not yet made is made now, or held for the next frame.
-    if (windowExists()) QCoreApplication::sendPostedEvents(phoneWindow(), QEvent::UpdateRequest);
     return pendingCalls() == 0 && runningAnimations() == 0 && !anyWebViewSettling() &&
            !(windowExists() && phoneWindow()->framePending());
 }
@@ -267,7 +265,26 @@ void stopWatchingFrames(int id) {
     if (windowExists()) phoneWindow()->afterFrame.erase(id);
 }
 
-bool waitIdle(int timeoutMs) { return Runtime::runUntil(isIdle, timeoutMs); }
+namespace {
+
+// A paint asked of the window and not yet made is made now, or held for the
+// next frame, which the waits then cover: what it brings about (a map's tile
+// requests, say) is part of the rest they wait for.
+void makeAskedPaint() {
+    if (windowExists()) QCoreApplication::sendPostedEvents(phoneWindow(), QEvent::UpdateRequest);
+}
+
+}  // namespace
+
+bool waitIdle(int timeoutMs) {
+    makeAskedPaint();
+    return Runtime::runUntil(isIdle, timeoutMs);
+}
+
+bool waitSettled(int timeoutMs) {
+    makeAskedPaint();
+    return Runtime::runUntil(isSettled, timeoutMs);
+}
 
 bool webEngineUp() { return webengine::started(); }
 
