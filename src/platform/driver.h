@@ -29,7 +29,7 @@ bool isIdle();
 // they hold up: the screen has come to rest while an answer is on its way
 // (or held back by a test).
 bool isSettled();
-// Runs the loop until idle (a paint asked of the window made first); false after timeoutMs.
+// Runs the loop until idle, the paints the window was asked for made; false after timeoutMs.
 bool waitIdle(int timeoutMs);
 // The same until settled.
 bool waitSettled(int timeoutMs);

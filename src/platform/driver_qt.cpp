@@ -267,24 +267,24 @@ void stopWatchingFrames(int id) {
 
 namespace {
 
-// A paint asked of the window and not yet made is made now, or held for the
-// next frame, which the waits then cover: what it brings about (a map's tile
-// requests, say) is part of the rest they wait for.
-void makeAskedPaint() {
-    if (windowExists()) QCoreApplication::sendPostedEvents(phoneWindow(), QEvent::UpdateRequest);
+// Runs the loop until `rest` holds. Before each look, a paint asked of the
+// window and not yet made is made, or held for the next frame (which `rest`
+// then waits for): what a paint brings about (a map's tile requests, say) and
+// the paints that follow it (a fading button) are part of the rest awaited.
+bool waitFor(bool (*rest)(), int timeoutMs) {
+    return Runtime::runUntil(
+        [rest] {
+            if (windowExists()) QCoreApplication::sendPostedEvents(phoneWindow(), QEvent::UpdateRequest);
+            return rest();
+        },
+        timeoutMs);
 }
 
 }  // namespace
 
-bool waitIdle(int timeoutMs) {
-    makeAskedPaint();
-    return Runtime::runUntil(isIdle, timeoutMs);
-}
+bool waitIdle(int timeoutMs) { return waitFor(isIdle, timeoutMs); }
 
-bool waitSettled(int timeoutMs) {
-    makeAskedPaint();
-    return Runtime::runUntil(isSettled, timeoutMs);
-}
+bool waitSettled(int timeoutMs) { return waitFor(isSettled, timeoutMs); }
 
 bool webEngineUp() { return webengine::started(); }
 
