@@ -150,6 +150,7 @@ public:
         return {pin.center().x() - w / 2, pin.top() - 10 - h, w, h};
     }
 
+    // The compass and my-location buttons that the view shows.
     std::vector<QRectF> shownButtons() const {
         std::vector<QRectF> buttons;
         if (state_->compass) buttons.push_back(compassRect());
