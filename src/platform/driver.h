@@ -29,8 +29,10 @@ bool isIdle();
 // they hold up: the screen has come to rest while an answer is on its way
 // (or held back by a test).
 bool isSettled();
-// Runs the loop until idle; false after timeoutMs.
+// Runs the loop until idle, the paints the window was asked for made; false after timeoutMs.
 bool waitIdle(int timeoutMs);
+// The same until settled.
+bool waitSettled(int timeoutMs);
 // Whether the web engine is up: it comes up once per process, after the first
 // window's first frame, and stays up.
 bool webEngineUp();

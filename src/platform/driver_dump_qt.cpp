@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "animation_qt.h"
 #include "application.h"
 #include "button_impl_qt.h"
 #include "dialogs_impl_qt.h"
@@ -271,7 +272,8 @@ bool tapMarker(int index) {
         setError("marker not in sight " + std::to_string(index));
         return false;
     }
-    Runtime::runUntil([&] { return map->infoWindowPoint().x >= 0; }, 2000);
+    // The window opens at once; when it would not show whole the camera first moves to bring it into sight.
+    Runtime::runUntil([&] { return map->infoWindowPoint().x >= 0 && runningAnimations() == 0; }, 2000);
     MapView::Point info = map->infoWindowPoint();
     if (info.x < 0 || !click(widget, QPointF(info.x, info.y))) {
         setError("no info window for marker " + std::to_string(index));

@@ -265,7 +265,26 @@ void stopWatchingFrames(int id) {
     if (windowExists()) phoneWindow()->afterFrame.erase(id);
 }
 
-bool waitIdle(int timeoutMs) { return Runtime::runUntil(isIdle, timeoutMs); }
+namespace {
+
+// Runs the loop until `rest` holds. Before each look, a paint asked of the
+// window and not yet made is made, or held for the next frame (which `rest`
+// then waits for): what a paint brings about (a map's tile requests, say) and
+// the paints that follow it (a fading button) are part of the rest awaited.
+bool waitFor(bool (*rest)(), int timeoutMs) {
+    return Runtime::runUntil(
+        [rest] {
+            if (windowExists()) QCoreApplication::sendPostedEvents(phoneWindow(), QEvent::UpdateRequest);
+            return rest();
+        },
+        timeoutMs);
+}
+
+}  // namespace
+
+bool waitIdle(int timeoutMs) { return waitFor(isIdle, timeoutMs); }
+
+bool waitSettled(int timeoutMs) { return waitFor(isSettled, timeoutMs); }
 
 bool webEngineUp() { return webengine::started(); }
 

@@ -26,6 +26,9 @@ public:
     // GET with query parameters: "?" name=value joined by "&", UTF-8 percent-encoded.
     void download2(const std::string& url, const std::vector<std::pair<std::string, std::string>>& params);
     void setHeader(const std::string& name, const std::string& value);
+    // Drops the download under way, if any: its request is aborted (or never
+    // goes out) and no JobDone is raised for it.
+    void cancel();
     // The largest body this job reads, in bytes; a longer one fails the
     // download as a transfer error and what was read is dropped.
     void setMaxBodyBytes(std::int64_t bytes) { maxBodyBytes_ = bytes; }

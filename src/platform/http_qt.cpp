@@ -41,6 +41,9 @@ QString withoutQueries(QString text, const QUrl& url) {
 // The request in flight for a job, if any.
 struct HttpJob::Impl {
     QPointer<QNetworkReply> reply;
+    // The context of the job's own connections to the reply: deleting it
+    // leaves Qt's inner ones, by which an abort reaches the connection.
+    QPointer<QObject> listener;
     std::shared_ptr<HttpJob> keepAlive;  // a job lives until its JobDone, held or not
     bool pending = false;                // download() called, JobDone not yet raised
     bool timedOut = false;
@@ -53,7 +56,7 @@ struct HttpJob::Impl {
         if (!reply) return;
         QNetworkReply* r = reply;
         reply = nullptr;
-        r->disconnect();
+        delete listener;
         r->abort();
         r->deleteLater();
     }
@@ -107,6 +110,16 @@ void HttpJob::download(const std::string& url) {
     });
 }
 
+void HttpJob::cancel() {
+    if (!impl_->pending) return;
+    ++impl_->generation;  // a submit still waiting for its turn finds itself stale
+    impl_->dropReply();
+    impl_->pending = false;
+    --inFlightJobs;
+    // Whoever holds the job keeps it; otherwise it goes when this call ends.
+    const std::shared_ptr<HttpJob> self = std::move(impl_->keepAlive);
+}
+
 void HttpJob::submit() {
     const QUrl address(QString::fromStdString(url_));
     // Addresses come from remote answers too: anything but the web's own schemes
@@ -127,13 +140,15 @@ void HttpJob::submit() {
     // buffer would hold whatever a fast server sends before the limit is seen.
     reply->setReadBufferSize(readBufferBytes);
     impl_->reply = reply;
+    auto* listener = new QObject(reply);
+    impl_->listener = listener;
     impl_->timedOut = false;
     impl_->tooLarge = false;
     impl_->received = QByteArray();
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [this, reply] {
+    QObject::connect(timer, &QTimer::timeout, listener, [this, reply] {
         impl_->timedOut = true;
         reply->abort();
     });
@@ -146,11 +161,11 @@ void HttpJob::submit() {
         impl_->received = QByteArray();
         reply->abort();
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, refuse] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, listener, [reply, limit, refuse] {
         const QVariant promised = reply->header(QNetworkRequest::ContentLengthHeader);
         if (promised.isValid() && promised.toLongLong() > limit) refuse();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply, limit, refuse] {
+    QObject::connect(reply, &QNetworkReply::readyRead, listener, [this, reply, limit, refuse] {
         if (impl_->tooLarge) return;
         if (impl_->received.size() + reply->bytesAvailable() > limit) {
             refuse();
@@ -159,7 +174,7 @@ void HttpJob::submit() {
         impl_->received += reply->readAll();
     });
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, limit] {
+    QObject::connect(reply, &QNetworkReply::finished, listener, [this, reply, limit] {
         int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QByteArray data;
         if (!impl_->tooLarge) {
@@ -181,7 +196,7 @@ void HttpJob::submit() {
             if (reason.isEmpty()) reason = withoutQueries(reply->errorString(), reply->url());
         }
         impl_->reply = nullptr;
-        reply->disconnect();
+        delete impl_->listener;
         reply->deleteLater();
         impl_->complete(ok, status, data, reason);
     });

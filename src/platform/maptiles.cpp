@@ -15,35 +15,56 @@ namespace {
 
 constexpr double maxLatitude = 85.05112878;
 
-double worldY(double lat, double size) {
-    const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
-    return (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size;
-}
-
 void replaceAll(std::string& text, const std::string& mark, const std::string& by) {
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
         text.replace(at, mark.size(), by);
+}
+
+// The tiles a view shows, row by row from the top left, each with the
+// distance from its middle to the view's centre in tile pixels.
+std::vector<std::pair<TileKey, double>> tilesAround(double lat, double lon, double zoom, double width, double height) {
+    const int z = tileZoom(zoom);
+    const double scale = std::pow(2.0, zoom - z);  // screen dip per tile pixel
+    const auto [cx, cy] = worldPixel(lat, lon, z);
+    const double left = cx - width / 2 / scale, top = cy - height / 2 / scale;
+    const double right = cx + width / 2 / scale, bottom = cy + height / 2 / scale;
+    const int count = 1 << z;
+    std::vector<std::pair<TileKey, double>> tiles;
+    const int firstX = static_cast<int>(std::floor(left / tileSize)), lastX = static_cast<int>(std::ceil(right / tileSize)) - 1;
+    const int firstY = std::max(0, static_cast<int>(std::floor(top / tileSize)));
+    const int lastY = std::min(count - 1, static_cast<int>(std::ceil(bottom / tileSize)) - 1);
+    for (int y = firstY; y <= lastY; ++y)
+        for (int x = firstX; x <= lastX && x - firstX < count; ++x) {
+            const double distance = std::hypot((x + 0.5) * tileSize - cx, (y + 0.5) * tileSize - cy);
+            tiles.push_back({{z, ((x % count) + count) % count, y}, distance});
+        }
+    return tiles;
+}
+
+std::vector<TileKey> keysOf(const std::vector<std::pair<TileKey, double>>& tiles) {
+    std::vector<TileKey> keys;
+    for (const auto& [key, distance] : tiles) keys.push_back(key);
+    return keys;
 }
 
 }  // namespace
 
 int tileZoom(double zoom) { return std::clamp(static_cast<int>(std::lround(zoom)), 0, maxTileZoom); }
 
-std::vector<TileKey> visibleTiles(double lat, double lon, double zoom, double width, double height) {
-    const int z = tileZoom(zoom);
-    const double scale = std::pow(2.0, zoom - z);  // screen dip per tile pixel
+WorldPixel worldPixel(double lat, double lon, int z) {
     const double size = tileSize * std::pow(2.0, z);
-    const double cx = (lon + 180) / 360 * size, cy = worldY(lat, size);
-    const double left = cx - width / 2 / scale, top = cy - height / 2 / scale;
-    const double right = cx + width / 2 / scale, bottom = cy + height / 2 / scale;
-    const int count = 1 << z;
-    std::vector<TileKey> tiles;
-    const int firstX = static_cast<int>(std::floor(left / tileSize)), lastX = static_cast<int>(std::ceil(right / tileSize)) - 1;
-    const int firstY = std::max(0, static_cast<int>(std::floor(top / tileSize)));
-    const int lastY = std::min(count - 1, static_cast<int>(std::ceil(bottom / tileSize)) - 1);
-    for (int y = firstY; y <= lastY; ++y)
-        for (int x = firstX; x <= lastX && x - firstX < count; ++x) tiles.push_back({z, ((x % count) + count) % count, y});
-    return tiles;
+    const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
+    return {(lon + 180) / 360 * size, (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size};
+}
+
+std::vector<TileKey> visibleTiles(double lat, double lon, double zoom, double width, double height) {
+    return keysOf(tilesAround(lat, lon, zoom, width, height));
+}
+
+std::vector<TileKey> tilesNearestFirst(double lat, double lon, double zoom, double width, double height) {
+    auto around = tilesAround(lat, lon, zoom, width, height);
+    std::stable_sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return keysOf(around);
 }
 
 std::string tileUrl(const std::string& addressTemplate, TileKey key, const std::string& mapsKey) {

@@ -26,9 +26,18 @@ struct TileKey {
 // The tile zoom that serves a camera zoom (the nearest whole level, 0 to maxTileZoom).
 int tileZoom(double zoom);
 
+// Where a position lies on the whole map of a tile zoom, in tile pixels from its top left.
+struct WorldPixel {
+    double x = 0;
+    double y = 0;
+};
+WorldPixel worldPixel(double lat, double lon, int z);
+
 // The tiles that a view of width x height dip around the camera shows, row by
 // row from the top left; x wraps around the world, rows outside it are left out.
 std::vector<TileKey> visibleTiles(double lat, double lon, double zoom, double width, double height);
+// The same tiles, nearest the view's centre first.
+std::vector<TileKey> tilesNearestFirst(double lat, double lon, double zoom, double width, double height);
 
 // The address of a tile: the template's {z}, {x}, {y} filled and {key}
 // replaced by the percent-encoded maps key. Empty when the template is not an

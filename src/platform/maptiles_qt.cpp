@@ -1,8 +1,11 @@
 // Tiles for map views: a small memory cache of decoded pictures in front of
-// the disk cache in the temporary folder, and one HTTP job per missing tile
-// (the jobs' JobDone reaches a module of the tile store's own).
+// the disk cache in the temporary folder, and an HTTP job per tile asked for
+// (the jobs' JobDone reaches a module of the tile store's own). At most six
+// requests run at once, as a phone's map keeps to a host's few connections,
+// so that the tiles in sight never wait behind tiles that have left it.
 
 #include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
@@ -15,6 +18,7 @@
 #include "log.h"
 #include "maptiles_qt.h"
 #include "module.h"
+#include "tile_requests.h"
 
 namespace platform::maptiles {
 
@@ -23,37 +27,49 @@ namespace {
 constexpr std::size_t memoryTiles = 96;                    // some 24 MB of decoded pictures
 constexpr std::uintmax_t diskBytes = 64ull * 1024 * 1024;  // tile files in the temporary folder
 constexpr std::size_t maxTileBytes = 1024 * 1024;          // a bigger answer is no tile
+constexpr std::size_t maxInFlight = 6;
 
-// The store: decoded tiles, the disk cache, and the requests in flight.
+// The store: decoded tiles, the disk cache, the tiles wanted and the requests in flight.
 class TileStore : public Module {
 public:
-    TileStore() : Module("maptiles") {
+    TileStore() : Module("maptiles"), requests_(maxInFlight) {
         sub("jobdone", 1, [this](const Call& call) {
             arrived(call.arg(0).as<HttpJob>());
             return Value();
         });
     }
 
-    const QImage* find(TileKey key, QWidget* requester) {
-        followSettings();
-        if (auto it = memory_.find(key); it != memory_.end()) {
-            uses_.splice(uses_.end(), uses_, it->second.use);
-            return &it->second.image;
-        }
-        if (auto bytes = disk().get(key))
-            if (const QImage* image = keep(key, *bytes)) return image;
-        request(key, requester);
+    const QImage* cached(TileKey key) {
+        if (const QImage* image = inMemory(key)) return image;
+        if (auto bytes = disk().get(key)) return keep(key, *bytes);
         return nullptr;
+    }
+
+    const QImage* inMemory(TileKey key) {
+        followSettings();
+        auto it = memory_.find(key);
+        if (it == memory_.end()) return nullptr;
+        uses_.splice(uses_.end(), uses_, it->second.use);
+        return &it->second.image;
+    }
+
+    void want(QWidget* requester, std::vector<TileKey> tiles) {
+        followSettings();
+        requesters_[requester] = requester;
+        requests_.want(requester, std::move(tiles));
+        pump();
+    }
+
+    void forget(const QWidget* requester) {
+        requesters_.erase(requester);
+        requests_.forget(requester);
+        pump();
     }
 
 private:
     struct Decoded {
         QImage image;
         std::list<TileKey>::iterator use;
-    };
-    struct Pending {
-        TileKey key;
-        std::vector<QPointer<QWidget>> requesters;
     };
 
     // New settings (another tile address or temporary folder) start afresh:
@@ -68,7 +84,10 @@ private:
         disk_ = std::make_unique<DiskCache>(folder, diskBytes);
         memory_.clear();
         uses_.clear();
-        pending_.clear();
+        for (auto& [key, job] : jobs_) job->cancel();
+        jobs_.clear();
+        requests_.clear();
+        requesters_.clear();
     }
 
     DiskCache& disk() {
@@ -94,38 +113,51 @@ private:
         return &entry.image;
     }
 
-    void request(TileKey key, QWidget* requester) {
-        for (auto& [job, pending] : pending_)
-            if (pending.key == key) {
-                pending.requesters.emplace_back(requester);
-                return;
+    // Drops the requests no longer worth their place and sends the most wanted tiles.
+    void pump() {
+        const TileRequests::Step step = requests_.next();
+        for (const TileKey& key : step.drop)
+            if (auto it = jobs_.find(key); it != jobs_.end()) {
+                it->second->cancel();
+                jobs_.erase(it);
             }
-        const std::string url = tileUrl(deployment().mapTiles, key, mapsKeyForTiles());
-        if (url.empty()) return;
-        auto job = HttpJob::create("tile", *this);
-        pending_[job.get()] = Pending{key, {QPointer<QWidget>(requester)}};
-        job->download(url);
+        for (const TileKey& key : step.start) {
+            const std::string url = tileUrl(deployment().mapTiles, key, mapsKeyForTiles());
+            if (url.empty()) {
+                requests_.ended(key);
+                continue;
+            }
+            auto job = HttpJob::create("tile", *this);
+            job->setMaxBodyBytes(maxTileBytes);
+            job->download(url);
+            jobs_[key] = job;
+        }
     }
 
     void arrived(const std::shared_ptr<HttpJob>& job) {
-        if (!job) return;
-        auto it = pending_.find(job.get());
-        if (it == pending_.end()) return;
-        Pending pending = std::move(it->second);
-        pending_.erase(it);
-        if (!job->success()) return;  // the square stays plain; the next paint asks again
-        const std::string& bytes = job->getBytes();
-        if (!keep(pending.key, bytes)) return;
-        disk().put(pending.key, bytes);
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const auto& entry) { return entry.second == job; });
+        if (it == jobs_.end()) return;
+        const TileKey key = it->first;
+        jobs_.erase(it);
+        const std::vector<const void*> owners = requests_.wanting(key);
+        requests_.ended(key);
+        // A failed tile's square stays plain; the next wish for it asks again.
+        if (job->success() && keep(key, job->getBytes())) {
+            disk().put(key, job->getBytes());
+            for (const void* owner : owners)
+                if (auto found = requesters_.find(owner); found != requesters_.end() && found->second)
+                    found->second->update();
+        }
         job->release();
-        for (const auto& widget : pending.requesters)
-            if (widget) widget->update();
+        pump();
     }
 
     std::map<TileKey, Decoded> memory_;
     std::list<TileKey> uses_;  // least recently used first
-    std::map<const HttpJob*, Pending> pending_;
     std::unique_ptr<DiskCache> disk_;
+    TileRequests requests_;
+    std::map<TileKey, std::shared_ptr<HttpJob>> jobs_;  // the requests in flight
+    std::map<const void*, QPointer<QWidget>> requesters_;
     std::string address_;
     std::string tempDir_;
 };
@@ -137,7 +169,13 @@ TileStore& store() {
 
 }  // namespace
 
-const QImage* tileFor(TileKey key, QWidget* requester) { return store().find(key, requester); }
+const QImage* cachedTile(TileKey key) { return store().cached(key); }
+
+const QImage* tileInMemory(TileKey key) { return store().inMemory(key); }
+
+void wantTiles(QWidget* requester, std::vector<TileKey> tiles) { store().want(requester, std::move(tiles)); }
+
+void forgetRequester(const QWidget* requester) { store().forget(requester); }
 
 bool tilesConfigured() { return !deployment().mapTiles.empty(); }
 

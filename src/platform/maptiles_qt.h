@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 #include "maptiles.h"
 
 namespace platform {
@@ -13,10 +15,21 @@ std::string mapsKeyForTiles();  // the maps key the map layer received (mapview_
 
 namespace platform::maptiles {
 
-// The tile for a key when it is at hand (memory or disk), else null; a tile
-// not at hand is requested once at a time and `requester` is repainted when
-// it arrives. A failed request is forgotten, so the next paint asks again.
-const QImage* tileFor(TileKey key, QWidget* requester);
+// The tile for a key when the memory or the disk cache holds it, else null.
+const QImage* cachedTile(TileKey key);
+// The tile for a key when the memory cache holds it, else null (a stand-in
+// drawn for a tile of another zoom, so the disk is not read for it).
+const QImage* tileInMemory(TileKey key);
+
+// The tiles `requester` wants now and no cache holds, most wanted first;
+// replaces what it wanted before. They are asked for, a few at a time, the
+// first first; `requester` is repainted as each arrives. A tile no longer
+// wanted is not asked for, and its request in flight is dropped when a wanted
+// tile waits for its place. A failed request is forgotten, so the next wish
+// for its tile asks again.
+void wantTiles(QWidget* requester, std::vector<TileKey> tiles);
+// The requester wants no tile any more (it is hidden or gone).
+void forgetRequester(const QWidget* requester);
 
 // Whether the deployment names a tile address (else maps draw no tiles).
 bool tilesConfigured();

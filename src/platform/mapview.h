@@ -2,8 +2,9 @@
 // A map view of our own: raster tiles from the deployment's tile address
 // (`mapTiles`) under markers projected in Web Mercator around the camera,
 // info windows, compass and my-location buttons. Tapping a marker opens its
-// info window; tapping the info window raises `InfoWindowClick` (marker) at
-// once. A marker's position is fixed once it is added.
+// info window (the camera moves when the window would not show whole, clear
+// of the buttons); tapping the info window raises `InfoWindowClick` (marker)
+// at once. A marker's position is fixed once it is added.
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,16 @@ public:
     };
     Point markerPoint(std::size_t index) const;
     Point infoWindowPoint() const;
+    // Rectangles in dip relative to the view: the open info window (all 0
+    // when none is open) and the compass and my-location buttons shown.
+    struct Box {
+        double left = 0;
+        double top = 0;
+        double width = 0;
+        double height = 0;
+    };
+    Box infoWindowBox() const;
+    std::vector<Box> buttonBoxes() const;
     // The ARGB colour the view shows at a point in dip, painted anew (the screen inspector).
     std::uint32_t pixelAt(double x, double y) const;
 

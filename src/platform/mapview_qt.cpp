@@ -1,10 +1,11 @@
 // The map view: our own widget. Raster tiles from the deployment's tile
-// address lie under the markers (a tile not at hand leaves its square plain);
-// markers are projected in Web Mercator around the camera; a marker tap opens
-// its info window, a tap on the info window raises `InfoWindowClick` (marker)
-// at once. Dragging pans, the wheel zooms around the pointer. The map always faces north, so the
-// compass only shows the heading. The desktop has no position source: it
-// reports the deployment's town centre as the device's position.
+// address lie under the markers (map_tile_layer_qt.cpp); markers are projected
+// in Web Mercator around the camera; a marker tap opens its info window,
+// moving the camera when the window would not show whole, clear of the
+// buttons; a tap on the info window raises `InfoWindowClick` (marker) at once.
+// Dragging pans, the wheel zooms around the pointer. The map always faces
+// north, so the compass only shows the heading. The desktop has no position
+// source: it reports the deployment's town centre as the device's position.
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,12 +17,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 #include "deployment.h"
 #include "animation_qt.h"
 #include "drag_qt.h"
 #include "log.h"
+#include "map_tile_layer_qt.h"
 #include "maptiles_qt.h"
 #include "mapview.h"
 #include "view_impl_qt.h"
@@ -41,6 +44,7 @@ constexpr double pinWidth = 22;
 constexpr double pinHeight = 32;
 constexpr double buttonSize = 40;
 constexpr double buttonMargin = 10;
+constexpr double sightMargin = 10;  // between a moved info window and the view's edges or buttons
 
 int keyHandovers = 0;
 std::string mapsKey;
@@ -85,6 +89,7 @@ class MapWidget : public QWidget {
 public:
     // The map pans under a drag itself.
     explicit MapWidget(std::shared_ptr<MapState> state) : state_(std::move(state)) { handlesOwnDrags(this); }
+    ~MapWidget() override { maptiles::forgetRequester(this); }
 
     void moveCamera(CameraPosition target, bool animated) {
         stopAnimation();
@@ -95,13 +100,20 @@ public:
             return;
         }
         const CameraPosition from = state_->camera;
-        animation_ = animate(this, cameraAnimationMs, 0.0, 1.0, [this, from, target](const QVariant& v) {
-            const double t = v.toDouble();
-            state_->camera.lat = from.lat + (target.lat - from.lat) * t;
-            state_->camera.lon = from.lon + (target.lon - from.lon) * t;
-            state_->camera.zoom = from.zoom + (target.zoom - from.zoom) * t;
-            update();
-        });
+        heading_ = target;
+        animation_ = animate(
+            this, cameraAnimationMs, 0.0, 1.0,
+            [this, from, target](const QVariant& v) {
+                const double t = v.toDouble();
+                state_->camera.lat = from.lat + (target.lat - from.lat) * t;
+                state_->camera.lon = from.lon + (target.lon - from.lon) * t;
+                state_->camera.zoom = from.zoom + (target.zoom - from.zoom) * t;
+                update();
+            },
+            [this] {
+                heading_.reset();
+                update();
+            });
     }
 
     QPointF toScreen(double lat, double lon) const {
@@ -118,18 +130,32 @@ public:
         return {tip.x() - pinWidth / 2, tip.y() - pinHeight, pinWidth, pinHeight};
     }
 
+    // The open info window, centred over its pin and kept 10 dip inside the view's sides.
     QRectF infoWindowRect() const {
         const MarkerPtr& m = state_->openInfo;
         if (!m) return {};
+        QRectF box = centredInfoWindow(*m);
+        box.moveLeft(std::clamp(box.left(), 10.0, std::max(10.0, width() - 10 - box.width())));
+        return box;
+    }
+
+    // A marker's info window centred over its pin, where it stands when the view has room.
+    QRectF centredInfoWindow(const Marker& m) const {
         const QFontMetricsF bold(titleFont()), plain(font());
-        const double textWidth = std::max(bold.horizontalAdvance(QString::fromStdString(m->title)),
-                                          plain.horizontalAdvance(QString::fromStdString(m->snippet)));
+        const double textWidth = std::max(bold.horizontalAdvance(QString::fromStdString(m.title)),
+                                          plain.horizontalAdvance(QString::fromStdString(m.snippet)));
         const double w = std::clamp(textWidth + 24, 80.0, std::max(80.0, width() - 20.0));
-        const double h = 16 + bold.height() + (m->snippet.empty() ? 0 : plain.height() + 2);
-        const QRectF pin = pinRect(*m);
-        double left = pin.center().x() - w / 2;
-        left = std::clamp(left, 10.0, std::max(10.0, width() - 10 - w));
-        return {left, pin.top() - 10 - h, w, h};
+        const double h = 16 + bold.height() + (m.snippet.empty() ? 0 : plain.height() + 2);
+        const QRectF pin = pinRect(m);
+        return {pin.center().x() - w / 2, pin.top() - 10 - h, w, h};
+    }
+
+    // The compass and my-location buttons that the view shows.
+    std::vector<QRectF> shownButtons() const {
+        std::vector<QRectF> buttons;
+        if (state_->compass) buttons.push_back(compassRect());
+        if (myLocationButtonShown()) buttons.push_back(myLocationRect());
+        return buttons;
     }
 
     QRectF compassRect() const { return {buttonMargin, buttonMargin, buttonSize, buttonSize}; }
@@ -144,7 +170,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0xED, 0xE9, 0xE0));
         if (maptiles::tilesConfigured())
-            drawTiles(p);
+            maptiles::drawTileLayer(p, this, state_->camera, heading_.value_or(state_->camera));
         else
             drawGrid(p);
         if (state_->myLocationLayer) drawDevicePosition(p);
@@ -153,6 +179,9 @@ protected:
         if (state_->compass) drawCompass(p);
         if (myLocationButtonShown()) drawMyLocationButton(p);
     }
+
+    // A map out of sight wants no tile; shown again, its next paint says which it wants.
+    void hideEvent(QHideEvent*) override { maptiles::forgetRequester(this); }
 
     void mousePressEvent(QMouseEvent* e) override {
         pressAt_ = e->position();
@@ -202,6 +231,7 @@ protected:
 private:
     void stopAnimation() {
         if (animation_) animation_->stop();  // deletes itself when stopped
+        heading_.reset();
     }
 
     QFont titleFont() const {
@@ -225,6 +255,7 @@ private:
         for (auto it = state_->markers.rbegin(); it != state_->markers.rend(); ++it) {
             if (pinRect(**it).contains(at)) {
                 state_->openInfo = *it;
+                bringInfoWindowIntoSight(**it);
                 update();
                 return;
             }
@@ -235,26 +266,34 @@ private:
         }
     }
 
-    // Each tile of the view, scaled from its whole zoom level to the camera's.
-    void drawTiles(QPainter& p) {
+    // Moves the camera, animated, as little as makes the marker's info window
+    // and pin lie whole inside the view, clear of the buttons; a view too small
+    // for that centres the marker. A window that shows whole keeps the camera still.
+    void bringInfoWindowIntoSight(const Marker& m) {
+        const QRectF window = centredInfoWindow(m);
+        const QRectF callout = window.united(pinRect(m));
+        const QRectF room = QRectF(rect()).adjusted(sightMargin, sightMargin, -sightMargin, -sightMargin);
+        QPointF shift;  // how far the map's content moves
+        if (callout.left() < room.left())
+            shift.setX(room.left() - callout.left());
+        else if (callout.right() > room.right())
+            shift.setX(room.right() - callout.right());
+        if (callout.top() < room.top())
+            shift.setY(room.top() - callout.top());
+        else if (callout.bottom() > room.bottom())
+            shift.setY(room.bottom() - callout.bottom());
+        // The buttons sit at the top: a window under one of them goes below it.
+        for (const QRectF& button : shownButtons())
+            if (window.translated(shift).intersects(button))
+                shift.setY(std::max(shift.y(), button.bottom() + sightMargin - window.top()));
+        if (shift.isNull()) return;
         const CameraPosition& c = state_->camera;
-        const int z = maptiles::tileZoom(c.zoom);
-        const double scale = std::pow(2.0, c.zoom - z);
-        const WorldPoint centre = project(c.lat, c.lon, z);
-        const double span = tileSize * std::pow(2.0, z);
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1.0);
-        for (const maptiles::TileKey& key : maptiles::visibleTiles(c.lat, c.lon, c.zoom, width(), height())) {
-            const QImage* image = maptiles::tileFor(key, this);
-            if (!image) continue;
-            // The column nearest the centre, as x wraps around the world.
-            double x = key.x * tileSize - centre.x;
-            x -= std::round(x / span) * span;
-            const QRectF target(x * scale + width() / 2.0, (key.y * tileSize - centre.y) * scale + height() / 2.0,
-                                tileSize * scale, tileSize * scale);
-            p.drawImage(target, *image);
+        CameraPosition target{m.lat, m.lon, c.zoom};
+        if (room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(callout.translated(shift))) {
+            const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+            target = unproject({centre.x - shift.x(), centre.y - shift.y()}, c.zoom);
         }
-        p.restore();
+        moveCamera(target, true);
     }
 
     // Pins inside the view, drawn from one picture of a pin.
@@ -389,6 +428,7 @@ private:
     std::shared_ptr<MapState> state_;
     QPixmap pin_;
     QPointer<QVariantAnimation> animation_;
+    std::optional<CameraPosition> heading_;  // where the camera animation comes to rest
     QPointF pressAt_, lastAt_;
     bool dragging_ = false;
 };
@@ -507,6 +547,26 @@ std::uint32_t MapView::pixelAt(double x, double y) const {
     const double ratio = picture.devicePixelRatio();
     const QPoint at(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
     return picture.valid(at) ? picture.pixel(at) : 0;
+}
+
+namespace {
+
+MapView::Box boxOf(const QRectF& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+}  // namespace
+
+MapView::Box MapView::infoWindowBox() const {
+    const MapImpl& impl = implOf(*this);
+    const MapWidget* w = impl.map();
+    if (!w || !impl.state->openInfo) return {};
+    return boxOf(w->infoWindowRect());
+}
+
+std::vector<MapView::Box> MapView::buttonBoxes() const {
+    std::vector<Box> boxes;
+    if (const MapWidget* w = implOf(*this).map())
+        for (const QRectF& button : w->shownButtons()) boxes.push_back(boxOf(button));
+    return boxes;
 }
 
 MapView::Point MapView::infoWindowPoint() const {

@@ -1,7 +1,8 @@
 // The map view: markers stand where Web Mercator puts them around the
 // camera; a tap on a marker opens its info window and a tap on the info
-// window raises `InfoWindowClick` with that marker; the maps key reaches the
-// map layer once, however many maps are opened.
+// window raises `InfoWindowClick` with that marker; a window that would not
+// show whole, clear of the buttons, moves the camera; the maps key reaches
+// the map layer once, however many maps are opened.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,21 @@ std::pair<double, double> worldPixel(double lat, double lon) {
     const double size = 256 * std::pow(2.0, zoom);
     const double phi = lat * std::numbers::pi / 180;
     return {(lon + 180) / 360 * size, size / 2 - size / (2 * std::numbers::pi) * std::log(std::tan(std::numbers::pi / 4 + phi / 2))};
+}
+
+// The position under a point of the view (in dip) while the camera stands on the town centre.
+std::pair<double, double> positionAt(double x, double y) {
+    const auto& d = platform::deployment();
+    const double size = 256 * std::pow(2.0, zoom);
+    const auto [cx, cy] = worldPixel(d.townLat, d.townLon);
+    const double wx = cx + x - mapWidth / 2, wy = cy + y - mapHeight / 2;
+    const double lat = std::atan(std::sinh(std::numbers::pi * (1 - 2 * wy / size))) * 180 / std::numbers::pi;
+    return {lat, wx / size * 360 - 180};
+}
+
+bool overlaps(const platform::MapView::Box& a, const platform::MapView::Box& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
 }
 
 class MapViewTest : public ::testing::Test {
@@ -136,4 +152,40 @@ TEST_F(MapViewTest, TheKeyReachesTheMapLayerOnceAndASecondMapWorksLikeTheFirst) 
     ASSERT_TRUE(harness.tapMarker(0)) << harness.lastError();
     ASSERT_EQ(app->clicked.size(), 1u);
     EXPECT_EQ(app->clicked[0], app->maps[1]->markers()[0]);
+}
+
+TEST_F(MapViewTest, ATappedMarkersInfoWindowIsBroughtWholeIntoSightClearOfTheButtons) {
+    const struct {
+        const char* where;
+        double x, y;  // where the marker's tip stands before the tap, in dip
+        bool moves;
+    } cases[] = {
+        {"near the top edge", mapWidth / 2, 40, true},
+        {"under the my-location button", mapWidth - 30, 120, true},
+        {"under the compass", 30, 130, true},
+        {"well inside", mapWidth / 2 + 40, 300, false},
+    };
+    auto& map = *app->maps.front();
+    const auto& d = platform::deployment();
+    for (const auto& c : cases) {
+        map.moveCamera(d.townLat, d.townLon, zoom, false);
+        const auto [lat, lon] = positionAt(c.x, c.y);
+        map.addMarker(lat, lon, "Fontana", "Click per dettagli");
+        const int index = static_cast<int>(map.markers().size()) - 1;
+        EXPECT_TRUE(harness.tapMarker(index)) << c.where << ": " << harness.lastError();
+
+        const Value camera = harness.dump()["camera"];
+        const bool moved = camera["lat"].toNumber() != d.townLat || camera["lon"].toNumber() != d.townLon;
+        EXPECT_EQ(moved, c.moves) << c.where;
+        EXPECT_EQ(camera["zoom"].toNumber(), zoom) << c.where;
+        const auto window = map.infoWindowBox();
+        ASSERT_GT(window.width, 0) << c.where << ": the window stays open";
+        EXPECT_GE(window.left, 0) << c.where;
+        EXPECT_GE(window.top, 0) << c.where;
+        EXPECT_LE(window.left + window.width, mapWidth) << c.where;
+        EXPECT_LE(window.top + window.height, mapHeight) << c.where;
+        ASSERT_EQ(map.buttonBoxes().size(), 2u);
+        for (const auto& button : map.buttonBoxes()) EXPECT_FALSE(overlaps(window, button)) << c.where;
+        EXPECT_GE(map.markerPoint(static_cast<std::size_t>(index)).x, 0) << c.where << ": the marker stays in sight";
+    }
 }

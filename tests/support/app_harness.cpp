@@ -90,9 +90,7 @@ AppHarness::~AppHarness() {
 
 bool AppHarness::waitIdle(int timeoutMs) { return platform::driver::waitIdle(timeoutMs); }
 
-bool AppHarness::waitSettled(int timeoutMs) {
-    return platform::Runtime::runUntil(platform::driver::isSettled, timeoutMs);
-}
+bool AppHarness::waitSettled(int timeoutMs) { return platform::driver::waitSettled(timeoutMs); }
 
 void AppHarness::wait(int ms) { platform::Runtime::processEvents(ms); }
 

@@ -56,6 +56,7 @@ struct TestServer::State {
     std::condition_variable wake;  // the server stops or a held answer is released
     bool stopped = false;
     std::map<std::string, Handler> handlers;
+    std::map<std::string, Handler> prefixHandlers;
     std::vector<Request> requests;
     std::map<std::string, std::int64_t> streamed;
     std::set<std::string> holdNext;            // paths whose next answer is held
@@ -76,7 +77,7 @@ struct TestServer::State {
             std::lock_guard lock(mutex);
             requests.push_back(request);
             auto it = handlers.find(in.path);
-            if (it != handlers.end()) handler = it->second;
+            handler = it != handlers.end() ? it->second : prefixHandlerFor(in.path);
             // Held from here: a release from now on, even before the answer is ready, lets it go.
             if (holdNext.erase(in.path) > 0) {
                 heldSince = releases[in.path];
@@ -105,6 +106,18 @@ struct TestServer::State {
                 break;
             }
         }
+    }
+
+    // The handler of the longest registered prefix of path, if any (the mutex is held).
+    Handler prefixHandlerFor(const std::string& path) const {
+        Handler found;
+        std::size_t longest = 0;
+        for (const auto& [prefix, handler] : prefixHandlers)
+            if (path.rfind(prefix, 0) == 0 && prefix.size() >= longest) {
+                longest = prefix.size();
+                found = handler;
+            }
+        return found;
     }
 
     // Waits until the test releases this path's held answers (a release after
@@ -190,6 +203,11 @@ void TestServer::on(const std::string& path, Reply reply) {
 void TestServer::on(const std::string& path, Handler handler) {
     std::lock_guard lock(state_->mutex);
     state_->handlers[path] = std::move(handler);
+}
+
+void TestServer::onPrefix(const std::string& prefix, Handler handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->prefixHandlers[prefix] = std::move(handler);
 }
 
 void TestServer::holdNext(const std::string& path) {

@@ -54,6 +54,9 @@ public:
     // Answers GET and POST requests for this decoded path (no query) with the reply.
     void on(const std::string& path, Reply reply);
     void on(const std::string& path, Handler handler);
+    // Answers every path that starts with `prefix` and has no reply of its own
+    // (the longest such prefix wins), e.g. a family of generated files.
+    void onPrefix(const std::string& prefix, Handler handler);
 
     // Holds the answer to the next request for this path until release(path)
     // (or until the server stops), so a test can look at the screen while a

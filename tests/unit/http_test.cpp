@@ -228,6 +228,59 @@ TEST_F(HttpJobs, JobDoneReachesTheNamedSubAtOnceWithTheJob) {
     EXPECT_EQ(HttpJob::inFlight(), 0);
 }
 
+TEST_F(HttpJobs, ACancelledJobRaisesNoJobDoneAndGivesUpItsConnectionAtOnce) {
+    // As many requests as one host gets connections, their answers held by the server.
+    constexpr int connectionsPerHost = 6;
+    std::vector<HttpJobPtr> sent;
+    std::vector<std::string> held;
+    for (int i = 0; i < connectionsPerHost; ++i) {
+        held.push_back("/held/" + std::to_string(i));
+        server.on(held.back(), TestServer::Reply{200, "late"});
+        server.holdNext(held.back());
+    }
+    server.on("/unsent", TestServer::Reply{200, "never"});
+    server.on("/after", TestServer::Reply{200, "after"});
+    server.on("/last", TestServer::Reply{200, "last", "text/plain", 300});  // well after the held answers
+    std::vector<std::string> seen;
+    target.sub("JobDone", 1, [&](const platform::Call& call) {
+        seen.push_back(call.arg(0).as<HttpJob>()->jobName());
+        return platform::Value();
+    });
+    const int before = HttpJob::inFlight();
+    for (const std::string& path : held) {
+        sent.push_back(HttpJob::create("sent", target));
+        sent.back()->download(server.url(path));
+    }
+    auto allHeld = [&] {
+        return std::all_of(held.begin(), held.end(), [&](const std::string& path) { return server.holding(path); });
+    };
+    ASSERT_TRUE(Runtime::runUntil(allHeld, 10000));
+    auto unsent = HttpJob::create("unsent", target);
+    unsent->download(server.url("/unsent"));  // goes out on the next turn: cancelled before that
+    for (const HttpJobPtr& job : sent) job->cancel();
+    unsent->cancel();
+    EXPECT_EQ(HttpJob::inFlight(), before);
+
+    // A new request goes out at once, while the cancelled ones' answers are still held.
+    auto after = HttpJob::create("after", target);
+    after->download(server.url("/after"));
+    EXPECT_TRUE(Runtime::runUntil([&] { return !seen.empty(); }, 10000));
+    EXPECT_TRUE(allHeld());
+    for (const std::string& path : held) server.release(path);
+    auto last = HttpJob::create("last", target);
+    last->download(server.url("/last"));
+    EXPECT_TRUE(Runtime::runUntil([&] { return seen.size() >= 2; }, 10000));
+    EXPECT_EQ(seen, (std::vector<std::string>{"after", "last"}));
+    EXPECT_TRUE(server.requestsFor("/unsent").empty());
+    EXPECT_EQ(HttpJob::inFlight(), before);
+
+    // A cancelled job downloads again.
+    seen.clear();
+    unsent->download(server.url("/unsent"));
+    EXPECT_TRUE(Runtime::runUntil([&] { return !seen.empty(); }, 10000));
+    EXPECT_EQ(unsent->getString(), "never");
+}
+
 TEST_F(HttpJobs, AJobDownloadsAgainAfterItsJobDone) {
     server.on("/one", TestServer::Reply{200, "1"});
     server.on("/two", TestServer::Reply{200, "2"});
@@ -282,3 +335,4 @@ TEST_F(HttpJobs, BodiesInANamedCharacterSetAndAsPictures) {
         EXPECT_STREQ(e.what(), "Error loading image.");
     }
 }
+

@@ -1,4 +1,4 @@
-// The local test server itself: fixture files, per-path replies, requests
+// The local test server itself: fixture files, per-path and per-prefix replies, requests
 // recorded as sent, answers held until released, and no way out of the
 // fixture folder.
 
@@ -40,6 +40,33 @@ TEST(TestServer, ServesFixturesAndRepliesAndRecordsRequests) {
     EXPECT_EQ(requests[1].target, "/api/items?q=a%20b");
     EXPECT_EQ(requests[1].path, "/api/items");
     EXPECT_EQ(server.requestsFor("/nothing.json").size(), 1u);
+}
+
+TEST(TestServer, APrefixAnswersThePathsUnderItThatHaveNoReplyOfTheirOwn) {
+    TestServer server;
+    auto echo = [](const std::string& who) {
+        return [who](const TestServer::Request& r) { return TestServer::Reply{200, who + r.path, "text/plain"}; };
+    };
+    server.onPrefix("/tiles/", echo("tiles:"));
+    server.onPrefix("/tiles/14/", echo("fourteen:"));
+    server.on("/tiles/1/0/0.png", TestServer::Reply{200, "own", "text/plain"});
+    httplib::Client client("127.0.0.1", server.port());
+    const struct {
+        std::string path;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"/tiles/3/2/1.png", 200, "tiles:/tiles/3/2/1.png"},
+        {"/tiles/14/8638/5862.png", 200, "fourteen:/tiles/14/8638/5862.png"},  // the longest prefix
+        {"/tiles/1/0/0.png", 200, "own"},
+        {"/tile", 404, "not found"},
+    };
+    for (const auto& c : cases) {
+        auto answer = client.Get(c.path);
+        ASSERT_TRUE(answer) << c.path;
+        EXPECT_EQ(answer->status, c.status) << c.path;
+        EXPECT_EQ(answer->body, c.body) << c.path;
+    }
 }
 
 TEST(TestServer, PathsCannotLeaveTheFixtureFolder) {

@@ -1,0 +1,133 @@
+// Opening a map on a slow network: every tile answered after half a second,
+// from the first tile request to the last tile in sight drawn, against the
+// delay of one tile (the goal: within 3 s, six delays).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "cityguide/modmaps.h"
+#include "platform/deployment.h"
+#include "platform/driver.h"
+#include "platform/maptiles.h"
+#include "platform/runtime.h"
+#include "support/app_harness.h"
+#include "support/fixture_file.h"
+#include "support/test_server.h"
+
+namespace {
+
+constexpr int tileDelayMs = 500;
+constexpr double goalMs = 3000;
+constexpr std::uint32_t tileColour = 0xFF3366CC;  // the fixture tile
+constexpr double startZoom = 14;
+constexpr int withoutMarkers = 7;  // the row of tests/data/maps/mappe.json whose map has no marker
+
+using Clock = std::chrono::steady_clock;
+using testsupport::TestServer;
+
+// The whole application with the maps of the tests, whose tiles all come half a second late.
+struct SlowTiles {
+    TestServer server;
+    std::atomic<std::int64_t> firstRequest{0};
+    std::atomic<int> requests{0};
+    std::unique_ptr<testsupport::AppHarness> app;
+
+    SlowTiles() {
+        testsupport::answerStartFiles(server);
+        std::string origin = server.url("/");
+        origin.pop_back();
+        const std::string maps =
+            testsupport::filledIn(testsupport::fixtureFile("maps", "mappe.json"), {{"{{origin}}", origin}});
+        server.on("/raw/Civora/mappe/master/mappe.json", TestServer::Reply{200, maps, "application/json", 0});
+        server.on("/dati/vuoto.json", TestServer::Reply{200, "[]", "application/json", 0});
+        const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
+        server.onPrefix("/tiles/", [this, png](const TestServer::Request&) {
+            std::int64_t none = 0;
+            firstRequest.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+            ++requests;
+            return TestServer::Reply{200, png, "image/png", tileDelayMs};
+        });
+        testsupport::AppOptions options;
+        const std::string address = server.url("/tiles/{z}/{x}/{y}.png?key={key}");
+        options.adjustDeployment = [address](platform::Deployment& d) { d.mapTiles = address; };
+        app = testsupport::startCivora(server, options);
+    }
+
+    // Whether the camera rests on the town and every tile in sight is drawn
+    // (looked at every 10 ms: each look paints the map anew).
+    bool filled() {
+        const auto now = Clock::now();
+        if (now - lastLook_ < std::chrono::milliseconds(10)) return false;
+        lastLook_ = now;
+        const auto& map = civora::Modmaps::instance()->gmap;
+        if (!map || map->camera().zoom != startZoom) return false;
+        const auto& d = platform::deployment();
+        for (const Point& p : tilePoints(d.townLat, d.townLon, map->width(), map->height()))
+            if (map->pixelAt(p.x, p.y) != tileColour) return false;
+        return true;
+    }
+
+    // One point inside each tile in sight, in dip relative to the map.
+    struct Point {
+        double x, y;
+    };
+    static std::vector<Point> tilePoints(double lat, double lon, double width, double height) {
+        std::vector<Point> points;
+        const double size = 256 * std::pow(2.0, startZoom);
+        const double phi = lat * std::numbers::pi / 180;
+        const double cx = (lon + 180) / 360 * size;
+        const double cy = size / 2 - size / (2 * std::numbers::pi) * std::log(std::tan(std::numbers::pi / 4 + phi / 2));
+        for (const auto& key : platform::maptiles::visibleTiles(lat, lon, startZoom, width, height)) {
+            const double x = key.x * 256 + 128 - cx + width / 2, y = key.y * 256 + 128 - cy + height / 2;
+            points.push_back({std::clamp(x, 2.0, width - 3), std::clamp(y, 2.0, height - 3)});
+        }
+        return points;
+    }
+
+private:
+    Clock::time_point lastLook_;
+};
+
+// Iteration time: from the first tile request to the last tile in sight
+// drawn, each tile answered after 500 ms, on a fresh tile cache. Counters:
+// that time over one tile's delay and over the 3 s goal (goal: within 1),
+// the tile requests made, the tiles in sight.
+void BM_MapTilesInSightOnASlowNetwork(benchmark::State& state) {
+    double sum = 0;
+    int requests = 0, inSight = 0;
+    for (auto _ : state) {
+        SlowTiles screen;  // a new server: a new tile address, so nothing is cached
+        if (!screen.app->openMenu("Mappe") || !platform::driver::tapRow(withoutMarkers) ||
+            !platform::Runtime::runUntil([&] { return screen.filled(); }, 120000)) {
+            state.SkipWithError("the map did not fill");
+            break;
+        }
+        const Clock::time_point first{Clock::duration(screen.firstRequest.load())};
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
+        state.SetIterationTime(took / 1000);
+        sum += took;
+        screen.app->waitIdle(120000);
+        requests += screen.requests;
+        const auto& map = civora::Modmaps::instance()->gmap;
+        const auto& d = platform::deployment();
+        inSight += static_cast<int>(
+            platform::maptiles::visibleTiles(d.townLat, d.townLon, startZoom, map->width(), map->height()).size());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["first_request_to_in_sight_ms"] = sum / n;
+    state.counters["over_tile_delay"] = sum / n / tileDelayMs;
+    state.counters["over_goal"] = sum / n / goalMs;
+    state.counters["tile_requests"] = requests / n;
+    state.counters["tiles_in_sight"] = inSight / n;
+}
+BENCHMARK(BM_MapTilesInSightOnASlowNetwork)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
