@@ -51,10 +51,16 @@ std::vector<TileKey> keysOf(const std::vector<std::pair<TileKey, double>>& tiles
 
 int tileZoom(double zoom) { return std::clamp(static_cast<int>(std::lround(zoom)), 0, maxTileZoom); }
 
-WorldPixel worldPixel(double lat, double lon, int z) {
-    const double size = tileSize * std::pow(2.0, z);
+WorldPixel worldPixel(double lat, double lon, double zoom) {
+    const double size = tileSize * std::pow(2.0, zoom);
     const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
     return {(lon + 180) / 360 * size, (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size};
+}
+
+LatLon fromWorldPixel(WorldPixel p, double zoom) {
+    const double size = tileSize * std::pow(2.0, zoom);
+    const double n = std::numbers::pi * (1 - 2 * p.y / size);
+    return {std::atan(std::sinh(n)) * 180 / std::numbers::pi, p.x / size * 360 - 180};
 }
 
 std::vector<TileKey> visibleTiles(double lat, double lon, double zoom, double width, double height) {

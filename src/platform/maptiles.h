@@ -26,12 +26,18 @@ struct TileKey {
 // The tile zoom that serves a camera zoom (the nearest whole level, 0 to maxTileZoom).
 int tileZoom(double zoom);
 
-// Where a position lies on the whole map of a tile zoom, in tile pixels from its top left.
+// Where a position lies on the whole Web Mercator map of a zoom (whole or
+// not), in pixels of that zoom from its top left; and back.
 struct WorldPixel {
     double x = 0;
     double y = 0;
 };
-WorldPixel worldPixel(double lat, double lon, int z);
+WorldPixel worldPixel(double lat, double lon, double zoom);
+struct LatLon {
+    double lat = 0;
+    double lon = 0;
+};
+LatLon fromWorldPixel(WorldPixel p, double zoom);
 
 // The tiles that a view of width x height dip around the camera shows, row by
 // row from the top left; x wraps around the world, rows outside it are left out.

@@ -16,7 +16,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <sstream>
 
@@ -33,8 +32,6 @@ namespace platform {
 
 namespace {
 
-constexpr double tileSize = 256;
-constexpr double maxLatitude = 85.05112878;
 constexpr double minZoom = 1;
 constexpr double maxZoom = 21;
 constexpr int cameraAnimationMs = 400;
@@ -49,34 +46,19 @@ constexpr double sightMargin = 10;  // between a moved info window and the view'
 int keyHandovers = 0;
 std::string mapsKey;
 
-struct WorldPoint {
-    double x;
-    double y;
-};
+using maptiles::tileSize;
+using maptiles::WorldPixel;
 
-double worldSize(double zoom) { return tileSize * std::pow(2.0, zoom); }
-
-WorldPoint project(double lat, double lon, double zoom) {
-    const double size = worldSize(zoom);
-    const double phi = std::clamp(lat, -maxLatitude, maxLatitude) * std::numbers::pi / 180;
-    return {(lon + 180) / 360 * size, (1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / std::numbers::pi) / 2 * size};
-}
-
-CameraPosition unproject(WorldPoint p, double zoom) {
-    const double size = worldSize(zoom);
-    const double n = std::numbers::pi * (1 - 2 * p.y / size);
-    CameraPosition c;
-    c.lon = p.x / size * 360 - 180;
-    c.lat = std::atan(std::sinh(n)) * 180 / std::numbers::pi;
-    c.zoom = zoom;
-    return c;
+CameraPosition unproject(WorldPixel p, double zoom) {
+    const maptiles::LatLon at = maptiles::fromWorldPixel(p, zoom);
+    return {at.lat, at.lon, zoom};
 }
 
 // What the widget and its wrapper share: it outlives whichever goes first.
 struct MapState {
     CameraPosition camera;
     std::vector<MarkerPtr> markers;
-    std::vector<WorldPoint> placed;  // each marker's position at zoom 0, projected once when added
+    std::vector<WorldPixel> placed;  // each marker's position at zoom 0, projected once when added
     MarkerPtr openInfo;  // the marker whose info window is open
     bool compass = false;
     bool myLocationButton = false;
@@ -118,8 +100,8 @@ public:
 
     QPointF toScreen(double lat, double lon) const {
         const CameraPosition& c = state_->camera;
-        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
-        const WorldPoint p = project(lat, lon, c.zoom);
+        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
+        const WorldPixel p = maptiles::worldPixel(lat, lon, c.zoom);
         return {p.x - centre.x + width() / 2.0, p.y - centre.y + height() / 2.0};
     }
 
@@ -197,7 +179,7 @@ protected:
         const QPointF delta = e->position() - lastAt_;
         lastAt_ = e->position();
         const CameraPosition& c = state_->camera;
-        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
         const CameraPosition moved = unproject({centre.x - delta.x(), centre.y - delta.y()}, c.zoom);
         state_->camera.lat = moved.lat;
         state_->camera.lon = moved.lon;
@@ -218,10 +200,10 @@ protected:
         const double zoom = std::clamp(c.zoom + steps * 0.5, minZoom, maxZoom);
         // The place under the pointer stays under it.
         const QPointF at = e->position();
-        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
         const CameraPosition under =
             unproject({centre.x + at.x() - width() / 2.0, centre.y + at.y() - height() / 2.0}, c.zoom);
-        const WorldPoint underAfter = project(under.lat, under.lon, zoom);
+        const WorldPixel underAfter = maptiles::worldPixel(under.lat, under.lon, zoom);
         const CameraPosition moved =
             unproject({underAfter.x - (at.x() - width() / 2.0), underAfter.y - (at.y() - height() / 2.0)}, zoom);
         c = moved;
@@ -290,7 +272,7 @@ private:
         const CameraPosition& c = state_->camera;
         CameraPosition target{m.lat, m.lon, c.zoom};
         if (room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(callout.translated(shift))) {
-            const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+            const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
             target = unproject({centre.x - shift.x(), centre.y - shift.y()}, c.zoom);
         }
         moveCamera(target, true);
@@ -300,11 +282,11 @@ private:
     void drawPins(QPainter& p) {
         const CameraPosition& c = state_->camera;
         const double size = std::pow(2.0, c.zoom);  // zoom-0 world pixels to this zoom's
-        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
         const double dx = width() / 2.0 - centre.x, dy = height() / 2.0 - centre.y;
         const QPixmap& pin = pinPicture();
         const QRectF view = QRectF(rect()).adjusted(-pinWidth, -pinHeight, pinWidth, pinHeight);
-        for (const WorldPoint& w : state_->placed) {
+        for (const WorldPixel& w : state_->placed) {
             const double x = w.x * size + dx, y = w.y * size + dy;
             if (!view.contains(x, y)) continue;
             p.drawPixmap(QPointF(x - pinWidth / 2, y - pinHeight), pin);
@@ -328,7 +310,7 @@ private:
     // Tile edges, so that panning and zooming show when the deployment names no tiles.
     void drawGrid(QPainter& p) const {
         const CameraPosition& c = state_->camera;
-        const WorldPoint centre = project(c.lat, c.lon, c.zoom);
+        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
         const double left = centre.x - width() / 2.0, top = centre.y - height() / 2.0;
         p.setPen(QPen(QColor(0xD8, 0xD3, 0xC8), 1));
         for (double x = std::floor(left / tileSize) * tileSize; x < left + width(); x += tileSize)
@@ -487,7 +469,7 @@ MarkerPtr MapView::addMarker(double lat, double lon, const std::string& title, c
     marker->tag = std::move(tag);
     MapImpl& impl = implOf(*this);
     impl.state->markers.push_back(marker);
-    impl.state->placed.push_back(project(lat, lon, 0));
+    impl.state->placed.push_back(maptiles::worldPixel(lat, lon, 0));
     if (auto* w = impl.map()) w->update();
     return marker;
 }
