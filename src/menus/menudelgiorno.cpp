@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "shell/main.h"
 #include "shell/progress_guard.h"
+#include "shell/service_answer.h"
 
 namespace civora {
 namespace {
@@ -82,7 +83,7 @@ platform::Sub Menudelgiorno::FB_ScaricaDati(std::string page) {
         hud->showProgress("Caricamento...");
         co_await job->done();
         if (!job->success())
-            hud->toast("Connessione non presente");
+            toastNoConnection(*hud);
         else
             fb_elabora(job->getString());
         job->release();

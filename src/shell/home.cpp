@@ -6,6 +6,7 @@
 #include "platform/http.h"
 #include "shell/main.h"
 #include "shell/progress_guard.h"
+#include "shell/service_answer.h"
 
 namespace civora {
 
@@ -23,7 +24,7 @@ platform::Sub Main::caricaPaginaWeb(std::string title, std::string file) {
     job->download(platform::deployment().rawFile(file));
     co_await job->done();
     if (!job->success())
-        hd->toast("Connessione non presente");
+        toastNoConnection(*hd);
     else
         web->loadHtml(job->getString());  // the web view of the latest layout load
     job->release();
