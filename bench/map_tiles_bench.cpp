@@ -4,22 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "cityguide/modmaps.h"
 #include "platform/deployment.h"
 #include "platform/driver.h"
-#include "platform/maptiles.h"
+#include "platform/mapview.h"
 #include "platform/runtime.h"
 #include "support/app_harness.h"
 #include "support/fixture_file.h"
+#include "support/map_sight.h"
 #include "support/test_server.h"
 
 namespace {
@@ -27,7 +25,7 @@ namespace {
 constexpr int tileDelayMs = 500;
 constexpr double goalMs = 3000;
 constexpr std::uint32_t tileColour = 0xFF3366CC;  // the fixture tile
-constexpr double startZoom = 14;
+constexpr int startZoom = 14;
 constexpr int withoutMarkers = 7;  // the row of tests/data/maps/mappe.json whose map has no marker
 
 using Clock = std::chrono::steady_clock;
@@ -69,27 +67,18 @@ struct SlowTiles {
         lastLook_ = now;
         const auto& map = civora::Modmaps::instance()->gmap;
         if (!map || map->camera().zoom != startZoom) return false;
-        const auto& d = platform::deployment();
-        for (const Point& p : tilePoints(d.townLat, d.townLon, map->width(), map->height()))
-            if (map->pixelAt(p.x, p.y) != tileColour) return false;
+        const testsupport::MapSight sight = townView(*map);
+        for (const testsupport::Tile& t : sight.tiles()) {
+            const auto [x, y] = sight.insideOf(t);
+            if (map->pixelAt(x, y) != tileColour) return false;
+        }
         return true;
     }
 
-    // One point inside each tile in sight, in dip relative to the map.
-    struct Point {
-        double x, y;
-    };
-    static std::vector<Point> tilePoints(double lat, double lon, double width, double height) {
-        std::vector<Point> points;
-        const double size = 256 * std::pow(2.0, startZoom);
-        const double phi = lat * std::numbers::pi / 180;
-        const double cx = (lon + 180) / 360 * size;
-        const double cy = size / 2 - size / (2 * std::numbers::pi) * std::log(std::tan(std::numbers::pi / 4 + phi / 2));
-        for (const auto& key : platform::maptiles::visibleTiles(lat, lon, startZoom, width, height)) {
-            const double x = key.x * 256 + 128 - cx + width / 2, y = key.y * 256 + 128 - cy + height / 2;
-            points.push_back({std::clamp(x, 2.0, width - 3), std::clamp(y, 2.0, height - 3)});
-        }
-        return points;
+    // The view of the town the map opens on.
+    static testsupport::MapSight townView(const platform::MapView& map) {
+        const auto& d = platform::deployment();
+        return {d.townLat, d.townLon, startZoom, map.width(), map.height()};
     }
 
 private:
@@ -117,9 +106,7 @@ void BM_MapTilesInSightOnASlowNetwork(benchmark::State& state) {
         screen.app->waitIdle(120000);
         requests += screen.requests;
         const auto& map = civora::Modmaps::instance()->gmap;
-        const auto& d = platform::deployment();
-        inSight += static_cast<int>(
-            platform::maptiles::visibleTiles(d.townLat, d.townLon, startZoom, map->width(), map->height()).size());
+        inSight += static_cast<int>(SlowTiles::townView(*map).tiles().size());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["first_request_to_in_sight_ms"] = sum / n;

@@ -16,7 +16,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <numbers>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,6 +31,7 @@
 #include "screen/window_input.h"
 #include "support/app_harness.h"
 #include "support/fixture_file.h"
+#include "support/map_sight.h"
 
 using platform::Call;
 using platform::Value;
@@ -48,7 +48,7 @@ constexpr std::uint32_t plainColour = 0xFFEDE9E0;  // the map's own background
 constexpr double centreLat = 45.3714;  // the test deployment's town centre
 constexpr double centreLon = 9.8127;
 
-using Tile = std::tuple<int, int, int>;
+using testsupport::Tile;
 
 // A main module with one map on the town centre, no markers and no buttons.
 class TileApp : public platform::Module {
@@ -69,45 +69,9 @@ public:
     platform::MapViewPtr map;
 };
 
-// A view of the map as Web Mercator lays it out: the tiles it shows and where.
-struct Sight {
-    double lat = centreLat;
-    double lon = centreLon;
-    int zoom = startZoom;
-    double width = mapWidth;
-    double height = mapHeight;
-
-    // The world pixel of the view's centre at its zoom.
-    std::pair<double, double> centre() const {
-        const double size = 256 * std::pow(2.0, zoom);
-        const double phi = lat * std::numbers::pi / 180;
-        return {(lon + 180) / 360 * size,
-                size / 2 - size / (2 * std::numbers::pi) * std::log(std::tan(std::numbers::pi / 4 + phi / 2))};
-    }
-    std::set<Tile> tiles() const {
-        const auto [cx, cy] = centre();
-        std::set<Tile> out;
-        for (int x = static_cast<int>(std::floor((cx - width / 2) / 256)); x * 256 < cx + width / 2; ++x)
-            for (int y = static_cast<int>(std::floor((cy - height / 2) / 256)); y * 256 < cy + height / 2; ++y)
-                out.insert({zoom, x, y});
-        return out;
-    }
-    // Where the middle of a tile's square lies in the view.
-    std::pair<double, double> middleOf(const Tile& t) const {
-        const auto [cx, cy] = centre();
-        return {std::get<1>(t) * 256 + 128 - cx + width / 2, std::get<2>(t) * 256 + 128 - cy + height / 2};
-    }
-    // A point of the tile's square inside the view.
-    std::pair<double, double> insideOf(const Tile& t) const {
-        auto [x, y] = middleOf(t);
-        return {std::clamp(x, 2.0, width - 3), std::clamp(y, 2.0, height - 3)};
-    }
-    // The tile under the centre of the view.
-    Tile centreTile() const {
-        const auto [cx, cy] = centre();
-        return {zoom, static_cast<int>(cx / 256), static_cast<int>(cy / 256)};
-    }
-};
+using Sight = testsupport::MapSight;
+// The map of TileApp, on the town centre.
+const Sight townView{centreLat, centreLon, startZoom, mapWidth, mapHeight};
 
 std::string tilePath(const Tile& t) {
     return "/tiles/" + std::to_string(std::get<0>(t)) + "/" + std::to_string(std::get<1>(t)) + "/" +
@@ -143,9 +107,9 @@ class MapTiles : public ::testing::Test {
 protected:
     void start() {
         const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
-        for (const Tile& t : Sight{}.tiles())
+        for (const Tile& t : townView.tiles())
             server.on(tilePath(t), [this, png, t](const TestServer::Request&) {
-                return failCentre && t == Sight{}.centreTile() ? TestServer::Reply{404, "no tile", "text/plain", 0}
+                return failCentre && t == townView.centreTile() ? TestServer::Reply{404, "no tile", "text/plain", 0}
                                                                : TestServer::Reply{200, png, "image/png", 0};
             });
         testsupport::AppOptions options;
@@ -169,14 +133,14 @@ TEST_F(MapTiles, OnlyTheVisibleTilesAreRequestedWithTheMapsKey) {
     start();
     ASSERT_TRUE(harness->waitIdle());
     const std::multiset<Tile> asked = requested();
-    const std::set<Tile> expected = Sight{}.tiles();
+    const std::set<Tile> expected = townView.tiles();
     EXPECT_EQ(std::set<Tile>(asked.begin(), asked.end()), expected);
     EXPECT_EQ(asked.size(), expected.size()) << "each tile once";
     for (const auto& r : server.requests()) {
         if (r.path.rfind("/tiles/", 0) != 0) continue;
         EXPECT_NE(r.target.find(".png?key=TestMapsKey&lang=it"), std::string::npos) << r.target;
     }
-    EXPECT_TRUE(tilesNotShowing(*app->map, Sight{}, tileColour).empty());
+    EXPECT_TRUE(tilesNotShowing(*app->map, townView, tileColour).empty());
 }
 
 TEST_F(MapTiles, TheSecondPaintTakesTheTilesFromTheCache) {
@@ -195,7 +159,7 @@ TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsAskedForAgainOnTheNextPain
     const std::size_t toastsBefore = harness->toasts().size();
     ASSERT_TRUE(harness->waitIdle());
     EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), plainColour);
-    EXPECT_EQ(tilesNotShowing(*app->map, Sight{}, tileColour), std::vector<Tile>{Sight{}.centreTile()});
+    EXPECT_EQ(tilesNotShowing(*app->map, townView, tileColour), std::vector<Tile>{townView.centreTile()});
     EXPECT_EQ(harness->dialogs().size(), 0u);
     EXPECT_EQ(harness->toasts().size(), toastsBefore);
 
@@ -204,7 +168,7 @@ TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsAskedForAgainOnTheNextPain
     failCentre = false;  // the server has it now
     app->map->pixelAt(0, 0);
     ASSERT_TRUE(harness->waitIdle());
-    EXPECT_EQ(requested(), std::multiset<Tile>{Sight{}.centreTile()});
+    EXPECT_EQ(requested(), std::multiset<Tile>{townView.centreTile()});
     EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
 }
 
