@@ -17,6 +17,7 @@
 #include "fonts_qt.h"
 #include "module_ref.h"
 #include "tap_widget_qt.h"
+#include "touch_hold_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -175,6 +176,7 @@ DialogOverlay::DialogOverlay(const std::string& title, const std::string& text, 
 
     window->addOverlay(this, OverlayLayer::Dialog);
     openOverlays().emplace_back(this);
+    holdTouches();
 }
 
 void DialogOverlay::dismiss() {
@@ -183,6 +185,7 @@ void DialogOverlay::dismiss() {
     if (record.content) record.content->removeFromParent();
     hide();
     deleteLater();
+    holdTouches();
 }
 
 // The object behind a message box with buttons: the sender of its events.

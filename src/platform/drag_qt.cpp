@@ -1,20 +1,27 @@
 // Tells drags from taps: every press on the window is watched before Qt hands
 // it to a widget. A press over content that can scroll, or over a web page,
 // is held back: let go within the touch slop, it is a tap, replayed to its
-// widget with the release when that widget is still under the point; moved
-// past the slop, the innermost content that moves along the drag follows the
-// pointer, and where none does, the press and its moves go on to the widget
-// (a web page takes taps only, as a phone's does). A press over anything else
-// goes on at once, and so do its moves and its release. A press on gliding
-// content only stops it. Of every release that goes on, the tracker keeps
-// the verdict that the runtime's widgets ask for before they take it as a tap.
+// widget when nothing has come over the press point, and the release goes on
+// to whatever took it; moved past the slop, the innermost content that moves
+// along the drag's larger component follows the pointer, else the innermost
+// that moves along the other one, and where none does, the press and its
+// moves go on to the widget (a web page takes taps only, as a phone's does).
+// A press over anything else goes on at once, and so do its moves and its
+// release. A press on gliding content only stops it; a press while the
+// screen changes is dropped whole; only the primary button acts. Of every
+// release that goes on, the tracker keeps the verdict that the runtime's
+// widgets ask for before they take it as a tap.
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include <vector>
 
 #include "drag_qt.h"
+#include "touch_hold_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -116,6 +124,23 @@ bool insideWebView(const QWidget* target) {
     return false;
 }
 
+// Whether a press there is on text that a drag selects: an editable field or text view.
+bool onEditableText(const QWidget* target) {
+    for (const QWidget* w = target; w; w = w->parentWidget()) {
+        if (auto* field = qobject_cast<const QLineEdit*>(w)) return !field->isReadOnly();
+        if (auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+// Whether a mouse event comes from the primary button (a move: with it held,
+// or with none): a finger has no other.
+bool primaryButton(QEvent::Type type, const QMouseEvent& e) {
+    if (type == QEvent::MouseMove) return e.buttons() == Qt::NoButton || (e.buttons() & Qt::LeftButton);
+    return e.button() == Qt::LeftButton;
+}
+
 // The innermost widget of the window under a point of it.
 QWidget* widgetAt(QPointF at) {
     QWidget* top = phoneWindow();
@@ -147,6 +172,7 @@ protected:
         auto* window = static_cast<QWindow*>(watched);
         if (window != phoneWindow()->windowHandle()) return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!primaryButton(type, *mouse)) return true;
         switch (type) {
             case QEvent::MouseButtonPress: return press(window, *mouse);
             case QEvent::MouseMove: return move(*mouse);
@@ -182,7 +208,6 @@ private:
 
     bool press(QWindow* window, const QMouseEvent& e) {
         ending_.reset();
-        if (e.button() != Qt::LeftButton) return false;
         gesture_ = Gesture{};
         gesture_.active = true;
         gesture_.window = window;
@@ -193,6 +218,10 @@ private:
         gesture_.modifiers = e.modifiers();
         gesture_.last = e.position();
         gesture_.samples = {{e.timestamp(), e.position()}};
+        if (touchesHeld()) {
+            gesture_.mode = Mode::Kept;
+            return true;
+        }
         if (ownsDrags(gesture_.target)) {
             gesture_.mode = Mode::Own;
             return false;
@@ -243,7 +272,7 @@ private:
     }
 
     bool release(const QMouseEvent& e) {
-        if (!gesture_.active || e.button() != Qt::LeftButton) return false;
+        if (!gesture_.active) return false;
         const Gesture ended = std::exchange(gesture_, Gesture{});
         if (ended.mode == Mode::Own) return false;
         DragScrollable* dragged = ended.dragged.get();
@@ -256,11 +285,12 @@ private:
         if (dragged) return true;
         switch (ended.mode) {
             case Mode::Held:
-                // Let go within the slop: a tap, for the widget pressed only, and only
-                // while nothing has come between it and the point.
-                if (!stillUnder(ended, ended.pressAt) || !stillUnder(ended, e.position())) return true;
+                // Let go within the slop: a tap, while nothing has come over the
+                // press point; the view that takes the press judges where in it the
+                // release lands (a finger drifts a few dip, across its parts).
+                if (!stillUnder(ended, ended.pressAt) || secondTapOnPage(ended)) return true;
                 replayPress(ended);
-                ending_ = Ending{ended.target, true};
+                ending_ = Ending{widgetAt(e.position()), true};
                 return false;
             case Mode::Delivered: ending_ = Ending{widgetAt(e.position()), !ended.pastSlop}; return false;
             default: return true;
@@ -274,18 +304,25 @@ private:
         std::erase_if(samples, [time](const Sample& s) { return s.time + velocityWindowMs < time; });
     }
 
-    // Hands the drag to the innermost content that moves along it; false when none does.
+    // Hands the drag to the innermost content that moves along its larger
+    // component, else to the innermost that moves along the other (which then
+    // follows the drag's component along its own axis); false when none does.
+    // Editable text keeps a drag that nothing moves along its larger
+    // component: the drag selects its text.
     bool takeDrag(QPointF at) {
         const QPointF moved = at - gesture_.pressAt;
-        const Qt::Orientation along = std::abs(moved.x()) > std::abs(moved.y()) ? Qt::Horizontal : Qt::Vertical;
-        for (const Scrollable& s : gesture_.under) {
-            DragScrollable* content = s.get();
-            if (!content || !content->scrollsAlong(along)) continue;
-            gesture_.dragged = s;
-            if (QWidget* target = gesture_.target)
-                content->dragStarts(target, target->mapFrom(phoneWindow(), gesture_.pressAt));
-            return true;
-        }
+        const bool wide = std::abs(moved.x()) > std::abs(moved.y());
+        std::vector<Qt::Orientation> axes{wide ? Qt::Horizontal : Qt::Vertical};
+        if (!onEditableText(gesture_.target)) axes.push_back(wide ? Qt::Vertical : Qt::Horizontal);
+        for (Qt::Orientation along : axes)
+            for (const Scrollable& s : gesture_.under) {
+                DragScrollable* content = s.get();
+                if (!content || !content->scrollsAlong(along)) continue;
+                gesture_.dragged = s;
+                if (QWidget* target = gesture_.target)
+                    content->dragStarts(target, target->mapFrom(phoneWindow(), gesture_.pressAt));
+                return true;
+            }
         return false;
     }
 
@@ -307,6 +344,19 @@ private:
                           Qt::LeftButton, g.modifiers);
         press.setTimestamp(g.pressTime);
         pass(g.window, press);
+        if (insideWebView(g.target)) lastPageTap_ = Sample{g.pressTime, g.pressAt};
+    }
+
+    // Whether a tap on a web page is the second of a double tap: soon after
+    // the last tap a page took, close to it. A page would take it for a
+    // double click, which selects a word (or follows a link twice); on a
+    // phone it is no tap of its own.
+    bool secondTapOnPage(const Gesture& g) const {
+        if (!lastPageTap_ || !insideWebView(g.target)) return false;
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        return g.pressTime >= lastPageTap_->time &&
+               g.pressTime - lastPageTap_->time <= static_cast<ulong>(hints->mouseDoubleClickInterval()) &&
+               (g.pressAt - lastPageTap_->at).manhattanLength() <= hints->startDragDistance();
     }
 
     void pass(QWindow* window, QMouseEvent& event) {
@@ -317,6 +367,7 @@ private:
 
     Gesture gesture_;
     std::optional<Ending> ending_;
+    std::optional<Sample> lastPageTap_;  // the last press a web page took
     bool passing_ = false;  // an event of the tracker's own goes through untouched
 };
 

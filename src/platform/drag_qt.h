@@ -2,13 +2,13 @@
 // Private to the runtime: drags, as on a phone. A press over content that can
 // scroll is held back until it is known what it is: let go within the touch
 // slop, it is a tap, and the widget pressed gets the press and its release;
-// moved past the slop along an axis that content moves in, it is a drag, and
-// the content follows the pointer and, let go with speed, glides and slows to
-// a stop; moved past the slop any other way, it is the pressed widget's own
-// (a field selects text under it). A press over nothing that scrolls goes to
-// its widget as it comes. A press that moved past the slop is never a tap.
-// Widgets that handle drags themselves (the map's pan, the drawer's shield)
-// get every press, move and release as they come.
+// moved past the slop, it is a drag of the content that moves along either of
+// its components, which follows the pointer and, let go with speed, glides
+// and slows to a stop; editable text keeps a drag that nothing moves along
+// its larger component (it selects the text under it). A press over nothing
+// that scrolls goes to its widget as it comes. A press that moved past the
+// slop is never a tap. Widgets that handle drags themselves (the map's pan,
+// the drawer's shield) get every press, move and release as they come.
 
 #include <QPointF>
 #include <QPointer>
@@ -59,8 +59,8 @@ void handlesOwnDrags(QWidget* widget);
 void trackDrags();
 
 // Whether `release`, handed to `widget`, ends a tap on it: the press never
-// moved past the touch slop, and the point is still on `widget`, with nothing
-// come over it since the press.
+// moved past the touch slop, and the release lands on `widget`, anywhere on
+// it, with nothing come over it since the press.
 bool releaseIsTap(const QWidget* widget, const QMouseEvent& release);
 
 }  // namespace platform

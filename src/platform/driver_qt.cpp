@@ -25,6 +25,7 @@
 #include "page_impl_qt.h"
 #include "runtime.h"
 #include "table_impl_qt.h"
+#include "touch_hold_qt.h"
 #include "view_impl_qt.h"
 #include "web_engine_start_qt.h"
 #include "webview_state_qt.h"
@@ -62,6 +63,19 @@ QRect visibleRect(QWidget* widget) {
         if (ancestor->isWindow()) break;
     }
     return visible;
+}
+
+// Where the driver's gestures are in the event times of the window's input:
+// each starts a second after the last one ended, so two taps are never a double tap.
+ulong& gestureClock() {
+    static ulong clock = 0;
+    return clock;
+}
+
+// The driver acts as a user who waits for the screen to take touches: what
+// has just come or gone (a page, the drawer, a dialog) takes none until it rests.
+void waitForTouches() {
+    Runtime::runUntil([] { return !touchesHeld(); }, 10 * touchHoldMs);
 }
 
 // Scrolls the nearest scroll view around the view so that the view's middle is in sight.
@@ -167,15 +181,19 @@ Value scalar(const Value& value) {
 }
 
 bool click(QWidget* widget, QPointF local) {
+    waitForTouches();
     if (!widget || !widget->isVisible()) return false;
     QWidget* window = widget->window();
     QWindow* handle = window->windowHandle();
     if (!handle) return false;
     QPointF at = QPointF(widget->mapTo(window, local.toPoint()));
     QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
+    const ulong time = gestureClock() += 1000;
     QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(time);
     QCoreApplication::sendEvent(handle, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(time);
     QCoreApplication::sendEvent(handle, &release);
     return true;
 }
@@ -423,9 +441,8 @@ bool drag(double x1, double y1, double x2, double y2, int restMs) {
     const QPointF from(x1, y1);
     const QPointF to(x2, y2);
     if (!window.contains(from) || !window.contains(to)) return fail("the drag leaves the window");
-    // Event times of a drag of their own, after those of every earlier one.
-    static ulong clock = 0;
-    ulong time = clock += 1000;
+    waitForTouches();
+    ulong time = gestureClock() += 1000;
     auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPointF global(phoneWindow()->mapToGlobal(at.toPoint()));
         QMouseEvent event(type, at, at, global, button, buttons, Qt::NoModifier);
@@ -445,7 +462,7 @@ bool drag(double x1, double y1, double x2, double y2, int restMs) {
     // A pointer at rest reports nothing until it lets go.
     time += static_cast<ulong>(std::max(restMs, 0));
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    clock = time;
+    gestureClock() = time;
     return true;
 }
 

@@ -3,19 +3,23 @@
 // in Web Mercator around the camera; a marker tap opens its info window,
 // moving the camera when the window would not show whole, clear of the
 // buttons; a tap on the info window raises `InfoWindowClick` (marker) at once.
-// Dragging pans, the wheel zooms around the pointer. The map always faces
+// Dragging pans, the wheel zooms around the pointer, a double tap zooms in one
+// level about the point tapped. The map always faces
 // north, so the compass only shows the heading. The desktop has no position
 // source: it reports the deployment's town centre as the device's position.
 
+#include <QGuiApplication>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
+#include <QStyleHints>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -23,6 +27,7 @@
 #include "animation_qt.h"
 #include "drag_qt.h"
 #include "log.h"
+#include "map_drawing_qt.h"
 #include "map_tile_layer_qt.h"
 #include "maptiles_qt.h"
 #include "mapview.h"
@@ -36,6 +41,8 @@ constexpr double minZoom = 1;
 constexpr double maxZoom = 21;
 constexpr int cameraAnimationMs = 400;
 constexpr int dragThreshold = 6;
+// How far apart the two taps of a double tap may land, in dip.
+constexpr double doubleTapReach = 40;
 // A marker is a pin whose tip stands on its position.
 constexpr double pinWidth = 22;
 constexpr double pinHeight = 32;
@@ -82,20 +89,10 @@ public:
             return;
         }
         const CameraPosition from = state_->camera;
-        heading_ = target;
-        animation_ = animate(
-            this, cameraAnimationMs, 0.0, 1.0,
-            [this, from, target](const QVariant& v) {
-                const double t = v.toDouble();
-                state_->camera.lat = from.lat + (target.lat - from.lat) * t;
-                state_->camera.lon = from.lon + (target.lon - from.lon) * t;
-                state_->camera.zoom = from.zoom + (target.zoom - from.zoom) * t;
-                update();
-            },
-            [this] {
-                heading_.reset();
-                update();
-            });
+        animateCamera(target, [from, target](double t) {
+            return CameraPosition{from.lat + (target.lat - from.lat) * t, from.lon + (target.lon - from.lon) * t,
+                                  from.zoom + (target.zoom - from.zoom) * t};
+        });
     }
 
     QPointF toScreen(double lat, double lon) const {
@@ -155,11 +152,17 @@ protected:
             maptiles::drawTileLayer(p, this, state_->camera, heading_.value_or(state_->camera));
         else
             drawGrid(p);
-        if (state_->myLocationLayer) drawDevicePosition(p);
+        if (state_->myLocationLayer) {
+            const Deployment& d = deployment();
+            mapdrawing::drawDevicePosition(p, toScreen(d.townLat, d.townLon));
+        }
         drawPins(p);
-        if (state_->openInfo) drawInfoWindow(p);
-        if (state_->compass) drawCompass(p);
-        if (myLocationButtonShown()) drawMyLocationButton(p);
+        if (const MarkerPtr& m = state_->openInfo)
+            mapdrawing::drawInfoWindow(p, infoWindowRect(), pinRect(*m).topLeft() + QPointF(pinWidth / 2, -2),
+                                       QString::fromStdString(m->title), QString::fromStdString(m->snippet),
+                                       titleFont(), font());
+        if (state_->compass) mapdrawing::drawCompass(p, compassRect());
+        if (myLocationButtonShown()) mapdrawing::drawMyLocationButton(p, myLocationRect());
     }
 
     // A map out of sight wants no tile; shown again, its next paint says which it wants.
@@ -188,7 +191,7 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
-        if (!dragging_) tap(e->position());
+        if (!dragging_) tap(e->position(), e->timestamp());
         dragging_ = false;
     }
 
@@ -197,20 +200,52 @@ protected:
         const double steps = e->angleDelta().y() / 120.0;
         if (steps == 0) return;
         CameraPosition& c = state_->camera;
-        const double zoom = std::clamp(c.zoom + steps * 0.5, minZoom, maxZoom);
-        // The place under the pointer stays under it.
-        const QPointF at = e->position();
-        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
-        const CameraPosition under =
-            unproject({centre.x + at.x() - width() / 2.0, centre.y + at.y() - height() / 2.0}, c.zoom);
-        const WorldPixel underAfter = maptiles::worldPixel(under.lat, under.lon, zoom);
-        const CameraPosition moved =
-            unproject({underAfter.x - (at.x() - width() / 2.0), underAfter.y - (at.y() - height() / 2.0)}, zoom);
-        c = moved;
+        c = zoomedAbout(c, e->position(), std::clamp(c.zoom + steps * 0.5, minZoom, maxZoom));
         update();
     }
 
 private:
+    // The camera zoomed to `zoom` about a point of the view: the place under it stays under it.
+    CameraPosition zoomedAbout(const CameraPosition& c, QPointF at, double zoom) const {
+        const QPointF fromCentre = at - QPointF(width() / 2.0, height() / 2.0);
+        const WorldPixel centre = maptiles::worldPixel(c.lat, c.lon, c.zoom);
+        const CameraPosition under = unproject({centre.x + fromCentre.x(), centre.y + fromCentre.y()}, c.zoom);
+        const WorldPixel underAfter = maptiles::worldPixel(under.lat, under.lon, zoom);
+        return unproject({underAfter.x - fromCentre.x(), underAfter.y - fromCentre.y()}, zoom);
+    }
+
+    // One level in about a point, animated; the point stays where it is all the way.
+    void zoomInAbout(QPointF at) {
+        stopAnimation();
+        const CameraPosition from = state_->camera;
+        const double zoom = std::min(from.zoom + 1, maxZoom);
+        animateCamera(zoomedAbout(from, at, zoom),
+                      [this, from, at, zoom](double t) { return zoomedAbout(from, at, from.zoom + (zoom - from.zoom) * t); });
+    }
+
+    // Moves the camera along `path` (from 0 to 1) to `rest`.
+    void animateCamera(CameraPosition rest, std::function<CameraPosition(double)> path) {
+        heading_ = rest;
+        animation_ = animate(
+            this, cameraAnimationMs, 0.0, 1.0,
+            [this, path = std::move(path)](const QVariant& v) {
+                state_->camera = path(v.toDouble());
+                update();
+            },
+            [this] {
+                heading_.reset();
+                update();
+            });
+    }
+
+    // Whether a tap on the plain map at that time and point is the second of a double tap.
+    bool secondOfDoubleTap(QPointF at, ulong time, const std::optional<std::pair<ulong, QPointF>>& before) const {
+        if (!before) return false;
+        const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        return time >= before->first && time - before->first <= interval &&
+               QLineF(before->second, at).length() <= doubleTapReach;
+    }
+
     void stopAnimation() {
         if (animation_) animation_->stop();  // deletes itself when stopped
         heading_.reset();
@@ -222,7 +257,9 @@ private:
         return f;
     }
 
-    void tap(QPointF at) {
+    void tap(QPointF at, ulong time) {
+        // Only taps on the plain map make a double tap.
+        const auto before = std::exchange(lastPlainTap_, std::nullopt);
         if (state_->compass && compassRect().contains(at)) return;
         if (myLocationButtonShown() && myLocationRect().contains(at)) {
             const Deployment& d = deployment();
@@ -246,6 +283,10 @@ private:
             state_->openInfo = nullptr;
             update();
         }
+        if (secondOfDoubleTap(at, time, before))
+            zoomInAbout(at);
+        else
+            lastPlainTap_.emplace(time, at);
     }
 
     // Moves the camera, animated, as little as makes the marker's info window
@@ -301,7 +342,7 @@ private:
             picture.fill(Qt::transparent);
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing);
-            drawPin(painter, QRectF(0.5, 0.5, pinWidth - 1, pinHeight - 1));
+            mapdrawing::drawPin(painter, QRectF(0.5, 0.5, pinWidth - 1, pinHeight - 1));
             pin_ = picture;
         }
         return pin_;
@@ -319,100 +360,13 @@ private:
             p.drawLine(QPointF(0, y - top), QPointF(width(), y - top));
     }
 
-    void drawDevicePosition(QPainter& p) const {
-        const Deployment& d = deployment();
-        const QPointF at = toScreen(d.townLat, d.townLon);
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(QColor(0x42, 0x85, 0xF4));
-        p.drawEllipse(at, 7, 7);
-    }
-
-    static void drawPin(QPainter& p, const QRectF& r) {
-        QPainterPath path;
-        const double radius = r.width() / 2;
-        const QPointF head(r.center().x(), r.top() + radius);
-        path.moveTo(r.center().x(), r.bottom());
-        path.lineTo(r.left() + 2, head.y() + 4);
-        path.arcTo(QRectF(r.left(), r.top(), r.width(), r.width()), 200, -220);
-        path.closeSubpath();
-        p.setPen(QPen(QColor(0xA5, 0x1C, 0x1C), 1));
-        p.setBrush(QColor(0xEA, 0x43, 0x35));
-        p.drawPath(path);
-        p.setBrush(QColor(0x8B, 0x15, 0x15));
-        p.drawEllipse(head, radius / 3, radius / 3);
-    }
-
-    void drawInfoWindow(QPainter& p) const {
-        const Marker& m = *state_->openInfo;
-        const QRectF box = infoWindowRect();
-        const QPointF tip = pinRect(m).topLeft() + QPointF(pinWidth / 2, -2);
-        QPainterPath path;
-        path.addRoundedRect(box, 6, 6);
-        QPainterPath arrow;
-        const double ax = std::clamp(tip.x(), box.left() + 12, box.right() - 12);
-        arrow.moveTo(ax - 8, box.bottom() - 1);
-        arrow.lineTo(tip);
-        arrow.lineTo(ax + 8, box.bottom() - 1);
-        arrow.closeSubpath();
-        p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 1));
-        p.setBrush(Qt::white);
-        p.drawPath(path.united(arrow));
-        const QFontMetricsF bold(titleFont());
-        p.setPen(Qt::black);
-        p.setFont(titleFont());
-        const QRectF text = box.adjusted(12, 8, -12, -8);
-        p.drawText(QRectF(text.left(), text.top(), text.width(), bold.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   bold.elidedText(QString::fromStdString(m.title), Qt::ElideRight, text.width()));
-        if (!m.snippet.empty()) {
-            const QFontMetricsF plain(font());
-            p.setFont(font());
-            p.setPen(QColor(0x55, 0x55, 0x55));
-            p.drawText(QRectF(text.left(), text.top() + bold.height() + 2, text.width(), plain.height()),
-                       Qt::AlignHCenter | Qt::AlignTop,
-                       plain.elidedText(QString::fromStdString(m.snippet), Qt::ElideRight, text.width()));
-        }
-    }
-
-    void drawButtonFace(QPainter& p, const QRectF& r) const {
-        p.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 1));
-        p.setBrush(QColor(255, 255, 255, 235));
-        p.drawEllipse(r);
-    }
-
-    void drawCompass(QPainter& p) const {
-        const QRectF r = compassRect();
-        drawButtonFace(p, r);
-        const QPointF c = r.center();
-        QPolygonF north{{c.x(), c.y() - 14}, {c.x() - 6, c.y()}, {c.x() + 6, c.y()}};
-        QPolygonF south{{c.x(), c.y() + 14}, {c.x() - 6, c.y()}, {c.x() + 6, c.y()}};
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xEA, 0x43, 0x35));
-        p.drawPolygon(north);
-        p.setBrush(QColor(0x99, 0x99, 0x99));
-        p.drawPolygon(south);
-    }
-
-    void drawMyLocationButton(QPainter& p) const {
-        const QRectF r = myLocationRect();
-        drawButtonFace(p, r);
-        const QPointF c = r.center();
-        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, 8, 8);
-        p.drawLine(QPointF(c.x(), c.y() - 13), QPointF(c.x(), c.y() - 8));
-        p.drawLine(QPointF(c.x(), c.y() + 8), QPointF(c.x(), c.y() + 13));
-        p.drawLine(QPointF(c.x() - 13, c.y()), QPointF(c.x() - 8, c.y()));
-        p.drawLine(QPointF(c.x() + 8, c.y()), QPointF(c.x() + 13, c.y()));
-        p.setBrush(QColor(0x55, 0x55, 0x55));
-        p.drawEllipse(c, 3, 3);
-    }
-
     std::shared_ptr<MapState> state_;
     QPixmap pin_;
     QPointer<QVariantAnimation> animation_;
     std::optional<CameraPosition> heading_;  // where the camera animation comes to rest
     QPointF pressAt_, lastAt_;
     bool dragging_ = false;
+    std::optional<std::pair<ulong, QPointF>> lastPlainTap_;  // the time and point of the last tap on the plain map
 };
 
 // The Qt side of a map view.

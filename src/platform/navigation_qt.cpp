@@ -9,6 +9,7 @@
 #include "fonts_qt.h"
 #include "page_impl_qt.h"
 #include "tap_widget_qt.h"
+#include "touch_hold_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -240,6 +241,7 @@ void NavigationController::Impl::pop() {
     top->impl()->shownBy = nullptr;
     if (QWidget* root = top->rootPanel()->impl()->widget) root->setParent(limbo());
     layout(true);
+    holdTouches();
 }
 
 std::string NavigationController::Impl::titleShown() const {
@@ -267,6 +269,7 @@ std::shared_ptr<NavigationController> NavigationController::create(Module*, cons
 void NavigationController::showPage(const PagePtr& page) {
     if (!page) return;
     auto& stack = impl_->stack;
+    const PagePtr before = topPage();
     auto found = std::find(stack.begin(), stack.end(), page);
     if (found != stack.end()) {
         // Back to a page already on the stack: the pages above it go.
@@ -281,6 +284,7 @@ void NavigationController::showPage(const PagePtr& page) {
         if (QWidget* root = page->rootPanel()->impl()->widget) root->setParent(impl_->widget);
     }
     impl_->layout(true);
+    if (topPage() != before) holdTouches();
 }
 
 void NavigationController::removeCurrentPage() { impl_->pop(); }

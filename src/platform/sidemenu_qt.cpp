@@ -13,6 +13,7 @@
 #include "animation_qt.h"
 #include "drag_qt.h"
 #include "page_impl_qt.h"
+#include "touch_hold_qt.h"
 #include "view_impl_qt.h"
 #include "window_qt.h"
 
@@ -128,6 +129,7 @@ void SideMenuController::Impl::placeDrawer(double left) {
 void SideMenuController::Impl::animateTo(double target, bool opening) {
     open = opening;
     if (!widget) return;
+    holdTouches();
     if (slide) slide->stop();
     // The shield follows the new state at once, also when the centre is already where it goes.
     placeDrawer(centreLeft);

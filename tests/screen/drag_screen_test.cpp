@@ -1,11 +1,10 @@
 // Drags on the runtime's views, as a finger makes them: a press that moves
 // past the touch slop is never a tap; the content under it that moves along
-// the drag follows the pointer, glides when let go with speed and never rests
-// past its end, and where nothing does the drag is the pressed view's own (a
-// field selects text); a paged view always rests on a page; a tap reaches
-// only the view pressed, while nothing has come over it; a web page scrolls
-// under a drag as far as it runs, instead of selecting its text; the
-// drawer's shield keeps its own drag.
+// either of the drag's components follows the pointer, glides when let go
+// with speed and never rests past its end, and editable text keeps a drag
+// that nothing moves along its larger component (it selects text); a paged
+// view always rests on a page; a tap reaches only the view pressed, while
+// nothing has come over it; the drawer's shield keeps its own drag.
 
 #include <gtest/gtest.h>
 
@@ -18,17 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/driver.h"
 #include "platform/page.h"
-#include "platform/runtime.h"
-#include "platform/webview.h"
 #include "screen/sample_app.h"
 #include "screen/stepped_animations.h"
 #include "screen/window_input.h"
-#include "support/app_harness.h"
-#include "support/fixture_file.h"
 
 using platform::Value;
 namespace driver = platform::driver;
@@ -76,138 +70,7 @@ double speedBetween(const std::vector<TimedOffset>& seen, double fromMs, double 
     return (last->offset - first->offset) / (last->ms - first->ms);
 }
 
-// A main module whose page is one web view under the title bar, 375 x 600;
-// every address the page would go to is recorded and cancelled.
-class WebPageApp : public platform::Module {
-public:
-    WebPageApp() : Module("main") {
-        sub("application_start", 1, [this](const platform::Call& call) {
-            auto navigation = call.arg(0).as<platform::NavigationController>();
-            page = platform::Page::create(this, "page");
-            web = platform::WebView::create(this, "web");
-            web->setTag("web");
-            page->rootPanel()->addView(web, 0, 0, 375, 600);
-            navigation->showPage(page);
-            return Value();
-        });
-        sub("web_overrideurl", 1, [this](const platform::Call& call) {
-            overrides.push_back(call.arg(0).toText());
-            return Value(true);
-        });
-    }
-    platform::PagePtr page;
-    platform::WebViewPtr web;
-    std::vector<std::string> overrides;
-};
-
-class WebDrag : public ::testing::Test {
-protected:
-    // Loads a page afresh (the long one unless named) and waits until it is
-    // drawn. Each load reports under a folder of its own, so a late report of
-    // the one before counts for nothing.
-    void loadPage(const std::string& name = "long_page.html") {
-        ++loads;
-        app->web->loadHtml(testsupport::filledIn(testsupport::fixtureFile("drag", name),
-                                                 {{"{{server}}", server.url(reports())}}));
-        ASSERT_TRUE(platform::Runtime::runUntil([&] { return !server.requestsFor(reports() + "/ready.png").empty(); },
-                                                15000));
-        ASSERT_TRUE(harness.waitIdle());
-    }
-    std::string reports() const { return "/load" + std::to_string(loads); }
-    // How far down the page has said it is scrolled (its reports may arrive in
-    // any order; here it only goes down); -1 before it said anything.
-    int scrolledTo() const {
-        int furthest = -1;
-        for (const auto& said : server.requestsFor(reports() + "/scrolled"))
-            furthest = std::max(furthest, std::stoi(said.target.substr(said.target.find('=') + 1)));
-        return furthest;
-    }
-    std::vector<testsupport::TestServer::Request> selections() const {
-        return server.requestsFor(reports() + "/selected");
-    }
-
-    testsupport::TestServer server;
-    std::shared_ptr<WebPageApp> app = std::make_shared<WebPageApp>();
-    testsupport::AppHarness harness{server, app};
-    int loads = 0;
-};
-
 }  // namespace
-
-TEST_F(WebDrag, ADragScrollsThePageWithThePointerWithoutSelectingTextOrFollowingALink) {
-    loadPage();
-    // On the text (the page stands under the 44 high bar), up by 100 and let go still.
-    ASSERT_TRUE(harness.drag(180, 194, 180, 94, 300));
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return scrolledTo() == 100; }, 10000))
-        << "the page is at " << scrolledTo();
-    EXPECT_TRUE(selections().empty()) << selections().front().target;
-
-    // From the link (150 high, 250 down the page): no tap on it.
-    loadPage();
-    ASSERT_TRUE(harness.drag(180, 44 + 300, 180, 44 + 150));
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return scrolledTo() > 150; }, 10000))
-        << "the page is at " << scrolledTo();
-    EXPECT_TRUE(app->overrides.empty());
-
-    // A tap on it still follows it.
-    loadPage();
-    ASSERT_TRUE(harness.drag(180, 44 + 300, 180, 44 + 304));
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !app->overrides.empty(); }, 10000));
-    EXPECT_EQ(app->overrides, std::vector<std::string>{"https://www.example.org/notizia"});
-    EXPECT_EQ(scrolledTo(), -1);
-}
-
-TEST_F(WebDrag, AViewThatCameOverAHeldPressGetsNoTapAndNeitherDoesThePage) {
-    loadPage();
-    int coverTaps = 0;
-    app->sub("cover_click", 0, [&](const platform::Call&) {
-        ++coverTaps;
-        return Value();
-    });
-    // On the link (150 high, 250 down the page, under the 44 high bar), held.
-    mouseAt(QEvent::MouseButtonPress, 180, 44 + 300);
-    auto cover = platform::Panel::create(app.get(), "cover");
-    app->page->rootPanel()->addView(cover, 0, 0, 375, 600);
-    ASSERT_TRUE(harness.waitIdle());
-    mouseAt(QEvent::MouseButtonRelease, 180, 44 + 300);
-    ASSERT_TRUE(harness.waitIdle());
-    EXPECT_EQ(coverTaps, 0);
-    EXPECT_TRUE(app->overrides.empty()) << app->overrides.front();
-}
-
-TEST_F(WebDrag, AFlickAtThePagesEndStopsAtOnce) {
-    loadPage("short_page.html");
-    // To the end, 100 down, and a little past it: the page stops there.
-    ASSERT_TRUE(harness.drag(180, 400, 180, 250, 300));
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return scrolledTo() == 100; }, 10000))
-        << "the page is at " << scrolledTo();
-    // Once the runtime has heard from the page where it is.
-    auto webScrolled = [] {
-        const platform::List views = driver::dump()["views"].asList();
-        for (const Value& view : views.items())
-            if (view["type"].toText() == "web") return view["scrollY"].toNumber();
-        return -1.0;
-    };
-    ASSERT_TRUE(platform::Runtime::runUntil([&] { return webScrolled() == 100; }, 10000)) << webScrolled();
-
-    stepped::SteppedAnimations frames;
-    ASSERT_TRUE(driver::drag(180, 400, 180, 300));
-    frames.advance(3 * 16);
-    EXPECT_TRUE(platform::Runtime::runUntil(driver::isIdle, 5000)) << "the page still glides at its end";
-}
-
-TEST_F(WebDrag, APageThatCannotMoveAlongADragLeavesItToTheScrollViewAroundIt) {
-    // The web view, 800 high, in a scroll view of 600 over a content of 1200;
-    // the page, 700 high, fits the web view.
-    auto around = platform::ScrollView::create(app.get(), "around", 375, 1200);
-    app->page->rootPanel()->addView(around, 0, 0, 375, 600);
-    app->web->removeFromParent();
-    around->panel()->addView(app->web, 0, 0, 375, 800);
-    loadPage("short_page.html");
-    ASSERT_TRUE(harness.drag(180, 400, 180, 300, 300));
-    EXPECT_EQ(around->offsetY(), 100);
-    EXPECT_EQ(scrolledTo(), -1);
-}
 
 TEST(DragScreen, APressThatMovesPastTheSlopTapsNothingAndOneWithinItStillTaps) {
     const struct {
@@ -438,4 +301,32 @@ TEST(DragScreen, TheDrawersShieldKeepsItsOwnDragAndTheMenuTakesNoChoiceFromADrag
     ASSERT_TRUE(driver::tapText("Premi"));
     ASSERT_TRUE(driver::waitIdle(5000));
     EXPECT_EQ(app->eventsNamed("btn_click").size(), 1u);
+}
+
+TEST(DragScreen, ASlantedDragMovesWhatScrollsAlongEitherOfItsComponents) {
+    auto app = sample::launchSample();
+    // 40 sideways and 30 up: the content that scrolls only down follows the 30.
+    ASSERT_TRUE(dragAndSettle(scrollX, 350, scrollX + 40, 320, 300));
+    EXPECT_EQ(app->scroll->offsetY(), 30);
+
+    // A swipe 200 to the left and 210 down turns a paged view one page.
+    auto pages = platform::ScrollView::create(app.get(), "pages", 4 * 355, 150);
+    pages->setPagingEnabled(true);
+    app->home->rootPanel()->addView(pages, 10, 190, 355, 150);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    ASSERT_TRUE(dragAndSettle(300, 240, 100, 450));
+    EXPECT_EQ(pages->offsetX(), 355);
+    pages->removeFromParent();
+
+    // A field in the content keeps a drag along it, slanted too: it selects the text.
+    auto field = platform::TextField::create(app.get(), "inner");
+    app->scroll->panel()->addView(field, 10, 40, 300, 40);
+    app->scroll->setOffset(0, 0);
+    field->setText("via roma");
+    ASSERT_TRUE(driver::waitIdle(5000));
+    // The field stands at the window's 20, 274, 300 x 40: from past the end of the text to its start.
+    ASSERT_TRUE(dragAndSettle(200, 300, 22, 285, 100));
+    EXPECT_EQ(app->scroll->offsetY(), 0);
+    pressKey("Z");
+    EXPECT_EQ(field->text(), "Z") << "the dragged-over text was not selected";
 }

@@ -1,7 +1,8 @@
 // The map view: markers stand where Web Mercator puts them around the
 // camera; a tap on a marker opens its info window and a tap on the info
 // window raises `InfoWindowClick` with that marker; a window that would not
-// show whole, clear of the buttons, moves the camera; the maps key reaches
+// show whole, clear of the buttons, moves the camera; a double tap on the
+// plain map zooms in one level about the point tapped; the maps key reaches
 // the map layer once, however many maps are opened.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/deployment.h"
 #include "platform/mapview.h"
 #include "platform/page.h"
+#include "screen/window_input.h"
 #include "support/app_harness.h"
 
 using platform::Call;
@@ -188,4 +190,32 @@ TEST_F(MapViewTest, ATappedMarkersInfoWindowIsBroughtWholeIntoSightClearOfTheBut
         for (const auto& button : map.buttonBoxes()) EXPECT_FALSE(overlaps(window, button)) << c.where;
         EXPECT_GE(map.markerPoint(static_cast<std::size_t>(index)).x, 0) << c.where << ": the marker stays in sight";
     }
+}
+
+TEST_F(MapViewTest, ADoubleTapOnThePlainMapZoomsInOneLevelAboutThePointTapped) {
+    auto& map = *app->maps.front();
+    // The map stands under the 44 high bar. On a marker, a double tap only taps it.
+    const auto head = map.markerPoint(1);
+    windowinput::doubleClickAt(head.x, 44 + head.y, 10000);
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.dump()["camera"]["zoom"].toNumber(), zoom);
+    EXPECT_GE(map.infoWindowPoint().x, 0) << "the marker's info window is open";
+
+    // Two taps of the plain map a second apart are two taps.
+    const double x = 100, y = 400;
+    windowinput::clickAt(x, 44 + y, Qt::LeftButton, 20000);
+    windowinput::clickAt(x, 44 + y, Qt::LeftButton, 21000);
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_EQ(harness.dump()["camera"]["zoom"].toNumber(), zoom);
+
+    // A double tap there: one level in, the place tapped still under the point.
+    const auto [lat, lon] = positionAt(x, y);
+    windowinput::doubleClickAt(x, 44 + y, 30000);
+    ASSERT_TRUE(harness.waitIdle());
+    EXPECT_DOUBLE_EQ(harness.dump()["camera"]["zoom"].toNumber(), zoom + 1);
+    map.addMarker(lat, lon, "Qui", "");
+    const auto placed = map.markerPoint(map.markers().size() - 1);
+    // The head stands three quarters of the pin's 32 dip above its tip.
+    EXPECT_NEAR(placed.x, x, 0.5);
+    EXPECT_NEAR(placed.y + 24, y, 0.5);
 }

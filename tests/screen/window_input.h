@@ -1,7 +1,8 @@
 #pragma once
 // Input sent to the window in sight as the display would send it, for tests
 // that need more than the driver's taps and drags: a press and its release
-// apart, a key typed into the view that holds the focus, a turn of the wheel.
+// apart, other buttons, double clicks, a key typed into the view that holds
+// the focus, a turn of the wheel.
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,14 +23,32 @@ inline QWindow* shownWindow() {
     return nullptr;
 }
 
-// A press or a release of the left button at a point of the window, in dip.
-inline void mouseAt(QEvent::Type type, double x, double y) {
+// A press, a double click or a release of a button (the left unless named)
+// at a point of the window, in dip, bearing an event time in ms.
+inline void mouseAt(QEvent::Type type, double x, double y, Qt::MouseButton button = Qt::LeftButton,
+                    ulong time = 0) {
     QWindow* window = shownWindow();
     if (!window) return;
     const QPointF at(x, y);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+    event.setTimestamp(time);
     QCoreApplication::sendEvent(window, &event);
+}
+
+// A click of a button at a point of the window, at an event time.
+inline void clickAt(double x, double y, Qt::MouseButton button, ulong time) {
+    mouseAt(QEvent::MouseButtonPress, x, y, button, time);
+    mouseAt(QEvent::MouseButtonRelease, x, y, button, time + 60);
+}
+
+// Two clicks of the left button `apartMs` apart, as a display reports them:
+// the second press is followed by a double click.
+inline void doubleClickAt(double x, double y, ulong time, ulong apartMs = 150) {
+    clickAt(x, y, Qt::LeftButton, time);
+    mouseAt(QEvent::MouseButtonPress, x, y, Qt::LeftButton, time + apartMs);
+    mouseAt(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, time + apartMs);
+    mouseAt(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, time + apartMs + 60);
 }
 
 // Turns the mouse wheel by `notches` (down when positive) over a point of the window, in dip.

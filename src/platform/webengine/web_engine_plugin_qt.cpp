@@ -150,6 +150,8 @@ public:
 
     QWidget* createView(QWidget* host, WebPageOwner owner) override {
         auto* view = new QWebEngineView(host);
+        // A page here takes taps and scrolls only: no desktop menu.
+        view->setContextMenuPolicy(Qt::NoContextMenu);
         auto* page = new GuardedPage(view, std::move(owner), services_);
         pages_.emplace_back(page);
         view->setPage(page);
