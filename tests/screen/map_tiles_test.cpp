@@ -35,6 +35,7 @@
 #include "platform/page.h"
 #include "platform/runtime.h"
 #include "platform/tile_pauses.h"
+#include "screen/stepped_animations.h"
 #include "screen/window_input.h"
 #include "support/app_harness.h"
 #include "support/fixture_file.h"
@@ -241,11 +242,24 @@ TEST_F(MapTiles, AFailingTileIsAskedForOnceWhileTheMapMovesAndAgainOnlyAfterItsP
     ASSERT_TRUE(town.harness->waitIdle());
     ASSERT_EQ(town.requestsFor(centre), 1u);
 
-    // An animated camera move a little east, and a drag back west: the tile stays in sight.
-    const std::int64_t framesBefore = platform::driver::framesPainted();
-    town.map().moveCamera(centreLat, centreLon + 0.005, startZoom, true);
+    // An animated camera move a little east, painted at every frame of its
+    // 400 ms, and a drag back west: the tile stays in sight.
+    int paintedFrames = 0;
+    {
+        stepped::SteppedAnimations frames;
+        town.map().moveCamera(centreLat, centreLon + 0.005, startZoom, true);
+        for (int ms = 0; ms < 480; ms += 16) {
+            const double lon = town.map().camera().lon;
+            const std::int64_t painted = platform::driver::framesPainted();
+            frames.advance(16);
+            if (town.map().camera().lon == lon) continue;
+            ASSERT_TRUE(platform::Runtime::runUntil([&] { return platform::driver::framesPainted() > painted; }, 5000));
+            ++paintedFrames;
+        }
+    }
+    EXPECT_GE(paintedFrames, 20);
     ASSERT_TRUE(town.harness->waitIdle());
-    EXPECT_GE(platform::driver::framesPainted() - framesBefore, 3) << "the move was not painted frame by frame";
+    EXPECT_GT(town.map().camera().lon, centreLon + 0.0049) << "the camera did not come to rest";
     EXPECT_EQ(town.requestsFor(centre), 1u) << "asked for again while the camera moved";
     dragFrameByFrame({150, 300}, {230, 300});
     ASSERT_TRUE(town.harness->waitIdle());
