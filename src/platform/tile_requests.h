@@ -24,8 +24,8 @@ public:
     void forget(const void* owner);
 
     // The requests to drop and the tiles to ask for now; both count as done
-    // (dropped ones leave the flight, started ones join it). The tiles for
-    // which `paused` holds are neither asked for nor make way for.
+    // (dropped ones leave the flight, started ones join it). A tile for which
+    // `paused` holds is not asked for, and no request gives way to it.
     struct Step {
         std::vector<TileKey> drop;
         std::vector<TileKey> start;
