@@ -62,11 +62,18 @@ void HttpJob::setHeader(const std::string& name, const std::string& value) {
     headers_.emplace_back(name, value);
 }
 
+std::string HttpJob::responseHeader(const std::string& name) const {
+    for (const auto& [key, value] : responseHeaders_)
+        if (sameHeaderName(key, name)) return value;
+    return {};
+}
+
 Bitmap HttpJob::getBitmap() const { return Bitmap::fromBytes(body_); }
 
 void HttpJob::release() {
     body_.clear();
     body_.shrink_to_fit();
+    responseHeaders_.clear();
 }
 
 EventWait HttpJob::done() {
@@ -82,11 +89,12 @@ void HttpJob::setTimeoutMs(int ms) { requestTimeoutMs = ms; }
 
 int HttpJob::timeoutMs() { return requestTimeoutMs; }
 
-void HttpJob::finish(bool ok, int status, std::string body, std::string error) {
+void HttpJob::finish(bool ok, int status, std::string body, std::string error, Headers headers) {
     success_ = ok;
     status_ = status;
     body_ = std::move(body);
     error_ = std::move(error);
+    responseHeaders_ = std::move(headers);
     if (!ok) log("ResponseError: " + error_ + ", status code: " + std::to_string(status_));
     std::shared_ptr<Module> owner = target_.lock();
     Module* target = owner ? owner.get() : targetRaw_;

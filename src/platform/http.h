@@ -41,6 +41,8 @@ public:
     bool success() const { return success_; }
     int status() const { return status_; }
     const std::string& errorMessage() const { return error_; }
+    // A header of the answer (its name in any case), failed or not; empty when it has none.
+    std::string responseHeader(const std::string& name) const;
 
     std::string getString() const;                              // body as UTF-8
     std::string getString2(const std::string& charset) const;   // body in a named character set, as UTF-8
@@ -64,13 +66,15 @@ public:
 private:
     HttpJob(std::string name, Module& target);
     void submit();
-    void finish(bool ok, int status, std::string body, std::string error);
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    void finish(bool ok, int status, std::string body, std::string error, Headers headers);
 
     std::string name_;
     std::weak_ptr<Module> target_;
     Module* targetRaw_;
     std::string url_;
-    std::vector<std::pair<std::string, std::string>> headers_;
+    Headers headers_;
+    Headers responseHeaders_;
     bool success_ = false;
     int status_ = 0;
     std::string error_;

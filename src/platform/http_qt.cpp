@@ -62,12 +62,15 @@ struct HttpJob::Impl {
     }
 
     // Ends the download in flight and raises JobDone.
-    void complete(bool ok, int status, const QByteArray& body, const QString& reason) {
+    void complete(bool ok, int status, const QByteArray& body, const QString& reason,
+                  const QList<QNetworkReply::RawHeaderPair>& replyHeaders = {}) {
         pending = false;
         --inFlightJobs;
+        Headers headers;
+        for (const auto& [name, value] : replyHeaders) headers.emplace_back(name.toStdString(), value.toStdString());
         // Held here while JobDone runs; a handler may start the next download.
         std::shared_ptr<HttpJob> self = std::move(keepAlive);
-        runGuarded([&] { self->finish(ok, status, body.toStdString(), reason.toStdString()); });
+        runGuarded([&] { self->finish(ok, status, body.toStdString(), reason.toStdString(), std::move(headers)); });
     }
 };
 
@@ -96,6 +99,7 @@ void HttpJob::download(const std::string& url) {
     status_ = 0;
     error_.clear();
     body_.clear();
+    responseHeaders_.clear();
     impl_->dropReply();  // a new download replaces one still in flight
     if (!impl_->pending) {
         impl_->pending = true;
@@ -195,10 +199,11 @@ void HttpJob::submit() {
             // A transfer that broke off: the transfer's error, not the status line's phrase.
             if (reason.isEmpty()) reason = withoutQueries(reply->errorString(), reply->url());
         }
+        const QList<QNetworkReply::RawHeaderPair> headers = reply->rawHeaderPairs();
         impl_->reply = nullptr;
         delete impl_->listener;
         reply->deleteLater();
-        impl_->complete(ok, status, data, reason);
+        impl_->complete(ok, status, data, reason, headers);
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Raster map tiles: 256-px squares in the usual z/x/y Web Mercator scheme.
 // Which tiles cover a view, the address of a tile from the deployment's
-// template, and the size-bounded cache of tile files in the temporary folder.
+// template, the size-bounded cache of tile files in the temporary folder, and
+// the hold tests keep on the clock of the tiles' pauses.
 
 #include <compare>
 #include <cstdint>
@@ -44,6 +45,12 @@ LatLon fromWorldPixel(WorldPixel p, double zoom);
 std::vector<TileKey> visibleTiles(double lat, double lon, double zoom, double width, double height);
 // The same tiles, nearest the view's centre first.
 std::vector<TileKey> tilesNearestFirst(double lat, double lon, double zoom, double width, double height);
+
+// Tests hold the clock that the pauses of failed tiles are read against
+// still, and move it on by hand: moved on, it lets the tile store ask at once
+// for the wanted tiles whose pause has passed (maptiles_qt.cpp).
+void holdPauseClock(bool held);
+void passPauseTime(std::int64_t ms);
 
 // The address of a tile: the template's {z}, {x}, {y} filled and {key}
 // replaced by the percent-encoded maps key. Empty when the template is not an

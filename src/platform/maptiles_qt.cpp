@@ -2,22 +2,31 @@
 // the disk cache in the temporary folder, and an HTTP job per tile asked for
 // (the jobs' JobDone reaches a module of the tile store's own). At most six
 // requests run at once, as a phone's map keeps to a host's few connections,
-// so that the tiles in sight never wait behind tiles that have left it.
+// so that the tiles in sight never wait behind tiles that have left it. A
+// tile whose answer failed, and every tile of a server that refused, waits
+// out a pause before it is asked for again (tile_pauses.h); a timer wakes the
+// store when the first pause ends, so a map at rest asks again too.
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "deployment.h"
 #include "files.h"
 #include "http.h"
 #include "log.h"
+#include "loop.h"
 #include "maptiles_qt.h"
 #include "module.h"
+#include "tile_pauses.h"
 #include "tile_requests.h"
 
 namespace platform::maptiles {
@@ -28,6 +37,42 @@ constexpr std::size_t memoryTiles = 96;                    // some 24 MB of deco
 constexpr std::uintmax_t diskBytes = 64ull * 1024 * 1024;  // tile files in the temporary folder
 constexpr std::size_t maxTileBytes = 1024 * 1024;          // a bigger answer is no tile
 constexpr std::size_t maxInFlight = 6;
+
+// The steady time the pauses are read against, in ms; tests hold it still and move it on.
+class PauseClock {
+public:
+    std::int64_t now() const { return (held_ ? heldAt_ : steady()) + offset_; }
+    // Holding or letting go leaves the time where it is.
+    void hold(bool held) {
+        const std::int64_t at = now();
+        held_ = held;
+        heldAt_ = steady();
+        offset_ = at - heldAt_;
+    }
+    void pass(std::int64_t ms) { offset_ += ms; }
+
+private:
+    static std::int64_t steady() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    bool held_ = false;
+    std::int64_t heldAt_ = 0;
+    std::int64_t offset_ = 0;
+};
+
+PauseClock pauseClock;
+
+// A refusal to answer for a while, rather than a fault of the tile.
+bool refusal(int status) { return status == 429 || status == 503; }
+
+// The time of the answer, in ms since 1970 UTC: the server's own Date, which
+// its Retry-After date counts from, else the system's.
+std::int64_t answeredAt(const HttpJob& job) {
+    if (const auto date = httpDateMs(job.responseHeader("Date"))) return *date;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 // The store: decoded tiles, the disk cache, the tiles wanted and the requests in flight.
 class TileStore : public Module {
@@ -66,6 +111,12 @@ public:
         pump();
     }
 
+    // Asks for the wanted tiles whose pause has ended by now, at the next turn of
+    // the loop, as the timer does when the time comes.
+    void wake() {
+        if (wake_) wake_->start(0);
+    }
+
 private:
     struct Decoded {
         QImage image;
@@ -88,6 +139,8 @@ private:
         jobs_.clear();
         requests_.clear();
         requesters_.clear();
+        pauses_.clear();
+        if (wake_) wake_->stop();
     }
 
     DiskCache& disk() {
@@ -113,9 +166,11 @@ private:
         return &entry.image;
     }
 
-    // Drops the requests no longer worth their place and sends the most wanted tiles.
+    // Drops the requests no longer worth their place and sends the most wanted
+    // tiles that wait out no pause; then sets the timer for the first pause to end.
     void pump() {
-        const TileRequests::Step step = requests_.next();
+        const std::int64_t now = pauseClock.now();
+        const TileRequests::Step step = requests_.next([&](const TileKey& key) { return pauses_.paused(key, now); });
         for (const TileKey& key : step.drop)
             if (auto it = jobs_.find(key); it != jobs_.end()) {
                 it->second->cancel();
@@ -132,6 +187,21 @@ private:
             job->download(url);
             jobs_[key] = job;
         }
+        setWakeTimer(now);
+    }
+
+    void setWakeTimer(std::int64_t now) {
+        const std::optional<std::int64_t> end = pauses_.nextEnd(now);
+        if (!end) {
+            if (wake_) wake_->stop();
+            return;
+        }
+        if (!wake_) {
+            wake_ = new QTimer(QCoreApplication::instance());
+            wake_->setSingleShot(true);
+            QObject::connect(wake_, &QTimer::timeout, wake_, [this] { runGuarded([this] { pump(); }); });
+        }
+        wake_->start(static_cast<int>(std::min(*end - now, longestPauseMs)));
     }
 
     void arrived(const std::shared_ptr<HttpJob>& job) {
@@ -139,14 +209,21 @@ private:
         if (it == jobs_.end()) return;
         const TileKey key = it->first;
         jobs_.erase(it);
-        const std::vector<const void*> owners = requests_.wanting(key);
-        requests_.ended(key);
-        // A failed tile's square stays plain; the next wish for it asks again.
+        // A failed tile's square stays as it is, and the tile waits out its pause.
         if (job->success() && keep(key, job->getBytes())) {
+            const std::vector<const void*> owners = requests_.wanting(key);
+            requests_.ended(key);
+            pauses_.answered(key);
             disk().put(key, job->getBytes());
             for (const void* owner : owners)
                 if (auto found = requesters_.find(owner); found != requesters_.end() && found->second)
                     found->second->update();
+        } else if (refusal(job->status())) {
+            requests_.failed(key);
+            pauses_.refused(pauseClock.now(), retryAfterMs(job->responseHeader("Retry-After"), answeredAt(*job)));
+        } else {
+            requests_.failed(key);
+            pauses_.failed(key, pauseClock.now());
         }
         job->release();
         pump();
@@ -156,6 +233,8 @@ private:
     std::list<TileKey> uses_;  // least recently used first
     std::unique_ptr<DiskCache> disk_;
     TileRequests requests_;
+    TilePauses pauses_;
+    QPointer<QTimer> wake_;  // fires when the first pause ends
     std::map<TileKey, std::shared_ptr<HttpJob>> jobs_;  // the requests in flight
     std::map<const void*, QPointer<QWidget>> requesters_;
     std::string address_;
@@ -178,5 +257,12 @@ void wantTiles(QWidget* requester, std::vector<TileKey> tiles) { store().want(re
 void forgetRequester(const QWidget* requester) { store().forget(requester); }
 
 bool tilesConfigured() { return !deployment().mapTiles.empty(); }
+
+void holdPauseClock(bool held) { pauseClock.hold(held); }
+
+void passPauseTime(std::int64_t ms) {
+    pauseClock.pass(ms);
+    store().wake();
+}
 
 }  // namespace platform::maptiles

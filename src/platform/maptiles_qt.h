@@ -25,8 +25,9 @@ const QImage* tileInMemory(TileKey key);
 // replaces what it wanted before. They are asked for, a few at a time, the
 // first first; `requester` is repainted as each arrives. A tile no longer
 // wanted is not asked for, and its request in flight is dropped when a wanted
-// tile waits for its place. A failed request is forgotten, so the next wish
-// for its tile asks again.
+// tile waits for its place. A tile whose request failed stays wanted but is
+// asked for again only once its pause has passed, and while a server refuses
+// to answer no tile is asked for (tile_pauses.h).
 void wantTiles(QWidget* requester, std::vector<TileKey> tiles);
 // The requester wants no tile any more (it is hidden or gone).
 void forgetRequester(const QWidget* requester);

@@ -32,12 +32,12 @@ std::vector<TileKey> TileRequests::wantedInOrder() const {
     }
 }
 
-TileRequests::Step TileRequests::next() {
+TileRequests::Step TileRequests::next(const std::function<bool(const TileKey&)>& paused) {
     Step step;
     std::vector<TileKey> waiting;
     const std::vector<TileKey> wanted = wantedInOrder();
     for (const TileKey& key : wanted)
-        if (!inFlight_.contains(key)) waiting.push_back(key);
+        if (!inFlight_.contains(key) && !(paused && paused(key))) waiting.push_back(key);
     std::size_t free = maxInFlight_ > inFlight_.size() ? maxInFlight_ - inFlight_.size() : 0;
     if (waiting.size() > free) {
         const std::set<TileKey> stillWanted(wanted.begin(), wanted.end());
@@ -57,6 +57,8 @@ void TileRequests::ended(TileKey key) {
     inFlight_.erase(key);
     for (auto& [owner, wanted] : wishes_) std::erase(wanted, key);
 }
+
+void TileRequests::failed(TileKey key) { inFlight_.erase(key); }
 
 std::vector<const void*> TileRequests::wanting(TileKey key) const {
     std::vector<const void*> owners;

@@ -2,6 +2,7 @@
 // Which map tiles to ask for, in what order, and which requests to drop.
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@ namespace platform::maptiles {
 // tiles it wants now, most wanted first; at most maxInFlight requests run at
 // once, for the most wanted tiles (the maps take turns by rank); a request
 // whose tile no map wants any more gives its place to a wanted tile waiting.
+// A tile that waits out a pause stays wanted but takes no place.
 class TileRequests {
 public:
     explicit TileRequests(std::size_t maxInFlight) : maxInFlight_(maxInFlight) {}
@@ -22,14 +24,18 @@ public:
     void forget(const void* owner);
 
     // The requests to drop and the tiles to ask for now; both count as done
-    // (dropped ones leave the flight, started ones join it).
+    // (dropped ones leave the flight, started ones join it). A tile for which
+    // `paused` holds is not asked for, and no request gives way to it.
     struct Step {
         std::vector<TileKey> drop;
         std::vector<TileKey> start;
     };
-    Step next();
-    // A request ended (answered or failed): nobody wants its tile until they say so again.
+    Step next(const std::function<bool(const TileKey&)>& paused = {});
+    // A request ended with its tile (or cannot be made): nobody wants the tile
+    // until they say so again.
     void ended(TileKey key);
+    // A request failed: the tile stays wanted, to be asked for once its pause has passed.
+    void failed(TileKey key);
 
     // The owners that want a tile now.
     std::vector<const void*> wanting(TileKey key) const;

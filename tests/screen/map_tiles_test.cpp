@@ -1,7 +1,10 @@
 // Map tiles under the map view: only the tiles of the visible area are
 // requested, with the maps key as the tile address says; a second paint takes
 // them from the cache; a tile that fails leaves its square plain, the others
-// drawn, and is asked for again on the next paint. On a slow network, opening
+// drawn, and is asked for again only after a pause that doubles with each
+// failure, however often the moving map is painted meanwhile, while the tiles
+// that answer fill the view as fast as without it; a server that refuses is
+// asked for nothing until its Retry-After has passed. On a slow network, opening
 // a map asks first for the tiles in sight where the camera comes to rest and
 // for little else; requests for tiles that left sight give way to those in
 // sight; panning and zooming by hand fill the view, and a zoomed view shows
@@ -9,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineF>
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,9 +30,12 @@
 #include "maps_fixtures.h"
 #include "platform/deployment.h"
 #include "platform/driver.h"
+#include "platform/maptiles.h"
 #include "platform/mapview.h"
 #include "platform/page.h"
 #include "platform/runtime.h"
+#include "platform/tile_pauses.h"
+#include "screen/stepped_animations.h"
 #include "screen/window_input.h"
 #include "support/app_harness.h"
 #include "support/fixture_file.h"
@@ -103,14 +111,28 @@ std::vector<Tile> tilesNotShowing(const platform::MapView& map, const Sight& sig
     return out;
 }
 
-class MapTiles : public ::testing::Test {
-protected:
-    void start() {
+// While a test lives, the clock of the tiles' pauses stands still but for pass().
+class HeldPauseClock {
+public:
+    HeldPauseClock() { platform::maptiles::holdPauseClock(true); }
+    ~HeldPauseClock() { platform::maptiles::holdPauseClock(false); }
+    HeldPauseClock(const HeldPauseClock&) = delete;
+    HeldPauseClock& operator=(const HeldPauseClock&) = delete;
+    void pass(std::int64_t ms) { platform::maptiles::passPauseTime(ms); }
+};
+
+// TileApp against a test server of its own, which answers each tile of the
+// town's view as the test says (the blue tile unless it says otherwise).
+class TownMap {
+public:
+    using Answer = std::function<TestServer::Reply(const Tile&)>;
+
+    explicit TownMap(Answer answer = {}) : answer_(std::move(answer)) {
         const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
         for (const Tile& t : townView.tiles())
             server.on(tilePath(t), [this, png, t](const TestServer::Request&) {
-                return failCentre && t == townView.centreTile() ? TestServer::Reply{404, "no tile", "text/plain", 0}
-                                                               : TestServer::Reply{200, png, "image/png", 0};
+                std::lock_guard lock(mutex_);
+                return answer_ ? answer_(t) : TestServer::Reply{200, png, "image/png", 0};
             });
         testsupport::AppOptions options;
         const std::string address = server.url("/tiles/{z}/{x}/{y}.png?key={key}&lang=it");
@@ -118,58 +140,206 @@ protected:
         harness = std::make_unique<testsupport::AppHarness>(server, app, options);
     }
 
+    // From now on the server answers as `answer` says (every tile blue when empty).
+    void answer(Answer answer) {
+        std::lock_guard lock(mutex_);
+        answer_ = std::move(answer);
+    }
+
     std::multiset<Tile> requested() const {
         const std::vector<Tile> all = tileRequests(server);
         return {all.begin(), all.end()};
     }
+    std::size_t requestsFor(const Tile& t) const { return requested().count(t); }
+    platform::MapView& map() const { return *app->map; }
 
-    std::atomic<bool> failCentre{false};  // read by the server's thread
     TestServer server;
     std::shared_ptr<TileApp> app = std::make_shared<TileApp>();
     std::unique_ptr<testsupport::AppHarness> harness;
+
+private:
+    std::mutex mutex_;  // the answer is read by the server's thread
+    Answer answer_;
+};
+
+// The blue tile, but 404 for the `failing` tiles; each answer after `delayMs`.
+TownMap::Answer failing(std::set<Tile> tiles, int delayMs = 0) {
+    const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
+    return [png, tiles, delayMs](const Tile& t) {
+        return tiles.contains(t) ? TestServer::Reply{404, "no tile", "text/plain", delayMs}
+                                 : TestServer::Reply{200, png, "image/png", delayMs};
+    };
+}
+
+// A drag across the window as a finger makes it, the window painting a frame after every step of 8 dip.
+void dragFrameByFrame(QPointF from, QPointF to) {
+    QWindow* window = windowinput::shownWindow();
+    ASSERT_TRUE(window);
+    windowinput::mouseAt(QEvent::MouseButtonPress, from.x(), from.y());
+    const int steps = static_cast<int>(std::ceil(QLineF(from, to).length() / 8));
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF at = from + (to - from) * i / steps;
+        QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        const std::int64_t frames = platform::driver::framesPainted();
+        QCoreApplication::sendEvent(window, &move);
+        ASSERT_TRUE(platform::Runtime::runUntil([&] { return platform::driver::framesPainted() > frames; }, 5000));
+    }
+    windowinput::mouseAt(QEvent::MouseButtonRelease, to.x(), to.y());
+}
+
+class MapTiles : public ::testing::Test {
+protected:
+    HeldPauseClock pauses;
 };
 
 TEST_F(MapTiles, OnlyTheVisibleTilesAreRequestedWithTheMapsKey) {
-    start();
-    ASSERT_TRUE(harness->waitIdle());
-    const std::multiset<Tile> asked = requested();
+    TownMap town;
+    ASSERT_TRUE(town.harness->waitIdle());
+    const std::multiset<Tile> asked = town.requested();
     const std::set<Tile> expected = townView.tiles();
     EXPECT_EQ(std::set<Tile>(asked.begin(), asked.end()), expected);
     EXPECT_EQ(asked.size(), expected.size()) << "each tile once";
-    for (const auto& r : server.requests()) {
+    for (const auto& r : town.server.requests()) {
         if (r.path.rfind("/tiles/", 0) != 0) continue;
         EXPECT_NE(r.target.find(".png?key=TestMapsKey&lang=it"), std::string::npos) << r.target;
     }
-    EXPECT_TRUE(tilesNotShowing(*app->map, townView, tileColour).empty());
+    EXPECT_TRUE(tilesNotShowing(town.map(), townView, tileColour).empty());
 }
 
 TEST_F(MapTiles, TheSecondPaintTakesTheTilesFromTheCache) {
-    start();
-    ASSERT_TRUE(harness->waitIdle());
-    ASSERT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
-    server.clearRequests();
-    EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
-    ASSERT_TRUE(harness->waitIdle());
-    EXPECT_TRUE(requested().empty());
+    TownMap town;
+    ASSERT_TRUE(town.harness->waitIdle());
+    ASSERT_EQ(town.map().pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
+    town.server.clearRequests();
+    EXPECT_EQ(town.map().pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
+    ASSERT_TRUE(town.harness->waitIdle());
+    EXPECT_TRUE(town.requested().empty());
 }
 
-TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsAskedForAgainOnTheNextPaint) {
-    failCentre = true;
-    start();
-    const std::size_t toastsBefore = harness->toasts().size();
-    ASSERT_TRUE(harness->waitIdle());
-    EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), plainColour);
-    EXPECT_EQ(tilesNotShowing(*app->map, townView, tileColour), std::vector<Tile>{townView.centreTile()});
-    EXPECT_EQ(harness->dialogs().size(), 0u);
-    EXPECT_EQ(harness->toasts().size(), toastsBefore);
+TEST_F(MapTiles, AFailingTileLeavesItsSquarePlainAndIsDrawnWhenItAnswersAfterItsPause) {
+    const Tile centre = townView.centreTile();
+    TownMap town(failing({centre}));
+    const std::size_t toastsBefore = town.harness->toasts().size();
+    ASSERT_TRUE(town.harness->waitIdle());
+    EXPECT_EQ(town.map().pixelAt(mapWidth / 2, mapHeight / 2), plainColour);
+    EXPECT_EQ(tilesNotShowing(town.map(), townView, tileColour), std::vector<Tile>{centre});
+    EXPECT_EQ(town.harness->dialogs().size(), 0u);
+    EXPECT_EQ(town.harness->toasts().size(), toastsBefore);
 
-    ASSERT_TRUE(harness->waitIdle());
-    server.clearRequests();
-    failCentre = false;  // the server has it now
-    app->map->pixelAt(0, 0);
-    ASSERT_TRUE(harness->waitIdle());
-    EXPECT_EQ(requested(), std::multiset<Tile>{townView.centreTile()});
-    EXPECT_EQ(app->map->pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
+    // The server has it now; the map, at rest, asks for it once its pause has passed.
+    town.answer({});
+    pauses.pass(platform::maptiles::firstPauseMs);
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return town.requestsFor(centre) == 2; }, 10000));
+    ASSERT_TRUE(town.harness->waitIdle());
+    EXPECT_EQ(town.map().pixelAt(mapWidth / 2, mapHeight / 2), tileColour);
+    EXPECT_EQ(town.requestsFor(centre), 2u);
+}
+
+TEST_F(MapTiles, AFailingTileIsAskedForOnceWhileTheMapMovesAndAgainOnlyAfterItsPause) {
+    const Tile centre = townView.centreTile();
+    TownMap town(failing({centre}));
+    ASSERT_TRUE(town.harness->waitIdle());
+    ASSERT_EQ(town.requestsFor(centre), 1u);
+
+    // An animated camera move a little east, painted at every frame of its
+    // 400 ms, and a drag back west: the tile stays in sight.
+    int paintedFrames = 0;
+    {
+        stepped::SteppedAnimations frames;
+        town.map().moveCamera(centreLat, centreLon + 0.005, startZoom, true);
+        for (int ms = 0; ms < 480; ms += 16) {
+            const double lon = town.map().camera().lon;
+            const std::int64_t painted = platform::driver::framesPainted();
+            frames.advance(16);
+            if (town.map().camera().lon == lon) continue;
+            ASSERT_TRUE(platform::Runtime::runUntil([&] { return platform::driver::framesPainted() > painted; }, 5000));
+            ++paintedFrames;
+        }
+    }
+    EXPECT_GE(paintedFrames, 20);
+    ASSERT_TRUE(town.harness->waitIdle());
+    EXPECT_GT(town.map().camera().lon, centreLon + 0.0049) << "the camera did not come to rest";
+    EXPECT_EQ(town.requestsFor(centre), 1u) << "asked for again while the camera moved";
+    dragFrameByFrame({150, 300}, {230, 300});
+    ASSERT_TRUE(town.harness->waitIdle());
+    EXPECT_EQ(town.requestsFor(centre), 1u) << "asked for again during the drag";
+
+    // Each further failure doubles the pause.
+    const struct {
+        std::int64_t pauseMs;
+        std::size_t asked;  // by the end of it
+    } pausesInARow[] = {{platform::maptiles::firstPauseMs, 2}, {2 * platform::maptiles::firstPauseMs, 3}};
+    for (const auto& p : pausesInARow) {
+        pauses.pass(p.pauseMs - 1);
+        ASSERT_TRUE(town.harness->waitIdle());
+        town.map().pixelAt(0, 0);
+        ASSERT_TRUE(town.harness->waitIdle());
+        EXPECT_EQ(town.requestsFor(centre), p.asked - 1) << "asked for before its pause of " << p.pauseMs << " ms";
+        pauses.pass(1);
+        EXPECT_TRUE(platform::Runtime::runUntil([&] { return town.requestsFor(centre) == p.asked; }, 10000))
+            << "not asked for after its pause of " << p.pauseMs << " ms";
+        ASSERT_TRUE(town.harness->waitIdle());
+    }
+    EXPECT_EQ(town.requestsFor(centre), 3u);
+}
+
+TEST_F(MapTiles, TheTilesThatAnswerFillTheViewAsFastWithThreeFailingTilesAsWithNone) {
+    const auto [z, x, y] = townView.centreTile();
+    const std::set<Tile> centreColumn{{z, x, y - 1}, {z, x, y}, {z, x, y + 1}};
+    for (const std::set<Tile>& failingTiles : {std::set<Tile>{}, centreColumn}) {
+        SCOPED_TRACE(testing::Message() << failingTiles.size() << " failing");
+        TownMap town(failing(failingTiles, 100));
+        ASSERT_TRUE(town.harness->waitIdle());
+        // Nine tiles in sight, six at a time: each is asked for once, so the
+        // last of them goes out as soon as without failures.
+        const std::set<Tile> inSight = townView.tiles();
+        ASSERT_EQ(inSight.size(), 9u);
+        EXPECT_EQ(town.requested(), std::multiset<Tile>(inSight.begin(), inSight.end()));
+        const std::vector<Tile> notShown = tilesNotShowing(town.map(), townView, tileColour);
+        EXPECT_EQ(std::set<Tile>(notShown.begin(), notShown.end()), failingTiles);
+    }
+}
+
+TEST_F(MapTiles, AServerThatRefusesIsAskedForNoTileUntilItsRetryAfterHasPassed) {
+    const struct {
+        const char* what;
+        int status;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::int64_t waitMs;
+    } cases[] = {
+        {"429, Retry-After: 2", 429, {{"Retry-After", "2"}}, 2000},
+        {"503, Retry-After a date",
+         503,
+         {{"Date", "Wed, 15 May 2024 08:00:00 GMT"}, {"Retry-After", "Wed, 15 May 2024 08:00:03 GMT"}},
+         3000},
+        {"503 without Retry-After", 503, {}, platform::maptiles::firstPauseMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestServer::Reply refusal{c.status, "busy", "text/plain", 0};
+        refusal.headers = c.headers;
+        TownMap town([refusal](const Tile&) { return refusal; });
+        ASSERT_TRUE(town.harness->waitIdle());
+        const std::size_t refused = town.requested().size();
+        ASSERT_GT(refused, 0u);
+
+        // Painted anew, the map still asks for nothing while the server refuses.
+        pauses.pass(c.waitMs - 1);
+        town.map().pixelAt(0, 0);
+        ASSERT_TRUE(town.harness->waitIdle());
+        EXPECT_EQ(town.requested().size(), refused) << "asked before the server's time";
+
+        town.answer({});
+        town.server.clearRequests();
+        pauses.pass(1);
+        EXPECT_TRUE(platform::Runtime::runUntil(
+            [&] { return tilesNotShowing(town.map(), townView, tileColour).empty(); }, 10000));
+        ASSERT_TRUE(town.harness->waitIdle());
+        const std::set<Tile> inSight = townView.tiles();
+        EXPECT_EQ(town.requested(), std::multiset<Tile>(inSight.begin(), inSight.end()))
+            << "the tiles in sight, each once, after the server's time";
+    }
 }
 
 constexpr int slowTileMs = 200;

@@ -92,6 +92,7 @@ struct TestServer::State {
             wake.wait_for(lock, std::chrono::milliseconds(reply.delayMs), [this] { return stopped; });
         }
         out.status = reply.status;
+        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
         switch (reply.delivery) {
             case Reply::Delivery::Whole: out.set_content(reply.body, reply.contentType); break;
             case Reply::Delivery::Endless: streamWithoutEnd(in.path, reply, out); break;

@@ -1,8 +1,9 @@
 #pragma once
 // A local HTTP server for tests: listens on 127.0.0.1 on a port the system
 // picks, in a thread of its own; serves the files of a fixture folder and
-// per-path replies (status, delay, body, content type), holds chosen answers
-// until the test releases them, and records every request it receives.
+// per-path replies (status, delay, body, content type, headers), holds
+// chosen answers until the test releases them, and records every request it
+// receives.
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -38,6 +40,7 @@ public:
         // `body` while the headers promised twice its length.
         enum class Delivery { Whole, Endless, CutOff };
         Delivery delivery = Delivery::Whole;
+        std::vector<std::pair<std::string, std::string>> headers = {};  // sent besides the content type
     };
     using Handler = std::function<Reply(const Request&)>;
 

@@ -95,6 +95,21 @@ TEST_F(HttpJobs, StatusesOutsideTwoHundredsFailAndAreLogged) {
     }
 }
 
+TEST_F(HttpJobs, AnAnswerTellsItsHeadersAlsoWhenItFails) {
+    TestServer::Reply busy{429, "slow down", "text/plain", 0};
+    busy.headers = {{"Retry-After", "2"}};
+    server.on("/busy", busy);
+    auto job = fetch([&](HttpJob& j) { j.download(server.url("/busy")); });
+    EXPECT_FALSE(job->success());
+    EXPECT_EQ(job->status(), 429);
+    EXPECT_EQ(job->responseHeader("retry-after"), "2");
+    EXPECT_EQ(job->responseHeader("X-Absent"), "");
+
+    server.on("/busy", TestServer::Reply{200, "[]"});
+    job = fetch([&](HttpJob& j) { j.download(server.url("/busy")); });
+    EXPECT_EQ(job->responseHeader("Retry-After"), "") << "the headers of the answer before";
+}
+
 TEST_F(HttpJobs, ARequestSlowerThanTheTimeoutFails) {
     HttpJob::setTimeoutMs(300);
     server.on("/slow", TestServer::Reply{200, "late", "text/plain", 5000});

@@ -1,6 +1,6 @@
 // Map tiles: the tile addresses from the deployment's template, the tiles a
 // view covers and in what order they are asked for, which requests go out and
-// which are dropped, and the bounded cache of tile files.
+// which are dropped or wait out a pause, and the bounded cache of tile files.
 
 #include <gtest/gtest.h>
 
@@ -122,11 +122,34 @@ TEST(MapTiles, AnEndedRequestIsNotRepeatedUntilItsTileIsWantedAgain) {
     const int map = 0;
     requests.want(&map, tiles({1, 2}));
     EXPECT_EQ(requests.next().start, tiles({1, 2}));
-    requests.ended(t(1));  // failed, say
+    requests.ended(t(1));  // answered, say
     EXPECT_TRUE(requests.next().start.empty());
     EXPECT_TRUE(requests.wanting(t(1)).empty());
     requests.want(&map, tiles({1, 2}));
     EXPECT_EQ(requests.next().start, tiles({1}));
+}
+
+TEST(MapTiles, AFailedTileStaysWantedButTakesNoPlaceWhileItsPauseRuns) {
+    maptiles::TileRequests requests(3);
+    const int map = 0;
+    requests.want(&map, tiles({1, 2, 3, 4, 5}));
+    EXPECT_EQ(requests.next().start, tiles({1, 2, 3}));
+    requests.failed(t(1));
+    std::set<TileKey> paused{t(1)};
+    const auto pausedNow = [&](const TileKey& key) { return paused.contains(key); };
+    EXPECT_EQ(requests.next(pausedNow).start, tiles({4})) << "the tiles not yet asked for go ahead";
+    EXPECT_EQ(requests.wanting(t(1)), std::vector<const void*>{&map});
+
+    // Only the paused tile is wanted: the requests in flight no map wants go on.
+    requests.want(&map, tiles({1}));
+    EXPECT_EQ(requests.next(pausedNow).drop, std::vector<TileKey>{});
+    EXPECT_EQ(requests.inFlight(), (std::set<TileKey>{t(2), t(3), t(4)}));
+
+    // Its pause over, it is asked for again.
+    paused.clear();
+    const auto step = requests.next(pausedNow);
+    EXPECT_EQ(step.drop, tiles({2}));
+    EXPECT_EQ(step.start, tiles({1}));
 }
 
 TEST(MapTiles, TheDiskCacheKeepsItsBoundAndDropsTheLeastRecentlyUsed) {
