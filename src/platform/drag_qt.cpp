@@ -353,10 +353,8 @@ private:
     // phone it is no tap of its own.
     bool secondTapOnPage(const Gesture& g) const {
         if (!lastPageTap_ || !insideWebView(g.target)) return false;
-        const QStyleHints* hints = QGuiApplication::styleHints();
-        return g.pressTime >= lastPageTap_->time &&
-               g.pressTime - lastPageTap_->time <= static_cast<ulong>(hints->mouseDoubleClickInterval()) &&
-               (g.pressAt - lastPageTap_->at).manhattanLength() <= hints->startDragDistance();
+        return withinDoubleTapTime(lastPageTap_->time, g.pressTime) &&
+               (g.pressAt - lastPageTap_->at).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
     }
 
     void pass(QWindow* window, QMouseEvent& event) {
@@ -385,6 +383,11 @@ void trackDrags() {
     if (tracker || !QCoreApplication::instance()) return;
     tracker = new DragTracker(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(tracker);
+}
+
+bool withinDoubleTapTime(ulong first, ulong then) {
+    const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    return then >= first && then - first <= interval;
 }
 
 bool releaseIsTap(const QWidget* widget, const QMouseEvent& release) {

@@ -58,6 +58,11 @@ void handlesOwnDrags(QWidget* widget);
 // Starts watching the window's presses; once per process, after the application object exists.
 void trackDrags();
 
+// Whether a tap at event time `then` comes soon enough after one at `first`
+// (event times, in ms) to make a double tap with it: within the system's
+// double-click time. How near the two must land is the caller's to say.
+bool withinDoubleTapTime(ulong first, ulong then);
+
 // Whether `release`, handed to `widget`, ends a tap on it: the press never
 // moved past the touch slop, and the release lands on `widget`, anywhere on
 // it, with nothing come over it since the press.

@@ -8,12 +8,10 @@
 // north, so the compass only shows the heading. The desktop has no position
 // source: it reports the deployment's town centre as the device's position.
 
-#include <QGuiApplication>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyleHints>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWidget>
@@ -219,8 +217,9 @@ private:
         stopAnimation();
         const CameraPosition from = state_->camera;
         const double zoom = std::min(from.zoom + 1, maxZoom);
-        animateCamera(zoomedAbout(from, at, zoom),
-                      [this, from, at, zoom](double t) { return zoomedAbout(from, at, from.zoom + (zoom - from.zoom) * t); });
+        animateCamera(zoomedAbout(from, at, zoom), [this, from, at, zoom](double t) {
+            return zoomedAbout(from, at, from.zoom + (zoom - from.zoom) * t);
+        });
     }
 
     // Moves the camera along `path` (from 0 to 1) to `rest`.
@@ -240,9 +239,7 @@ private:
 
     // Whether a tap on the plain map at that time and point is the second of a double tap.
     bool secondOfDoubleTap(QPointF at, ulong time, const std::optional<std::pair<ulong, QPointF>>& before) const {
-        if (!before) return false;
-        const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-        return time >= before->first && time - before->first <= interval &&
+        return before && withinDoubleTapTime(before->first, time) &&
                QLineF(before->second, at).length() <= doubleTapReach;
     }
 
