@@ -1,51 +1,127 @@
 #include "tile_pauses.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <vector>
+#include <string_view>
 
 namespace platform::maptiles {
 
 namespace {
 
-std::vector<std::string> tokens(const std::string& text, const std::string& separators) {
-    std::vector<std::string> out;
-    std::string token;
-    for (char c : text) {
-        if (separators.find(c) == std::string::npos) {
-            token += c;
-        } else if (!token.empty()) {
-            out.push_back(token);
-            token.clear();
-        }
+const char* const shortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const longDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Reads a text from left to right, each step taking exactly what it names.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    bool literal(std::string_view expected) {
+        if (text_.substr(at_, expected.size()) != expected) return false;
+        at_ += expected.size();
+        return true;
     }
-    if (!token.empty()) out.push_back(token);
-    return out;
+    // Exactly `count` digits.
+    std::optional<int> digits(std::size_t count) {
+        if (text_.size() - at_ < count) return std::nullopt;
+        int value = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char c = text_[at_ + i];
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        at_ += count;
+        return value;
+    }
+    // The index of the name found here, among `names`.
+    template <std::size_t N>
+    std::optional<unsigned> oneOf(const char* const (&names)[N]) {
+        for (unsigned i = 0; i < N; ++i)
+            if (literal(names[i])) return i;
+        return std::nullopt;
+    }
+    bool atEnd() const { return at_ == text_.size(); }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+struct DateParts {
+    int year = 0;
+    unsigned month = 0;  // 1 to 12
+    int day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+
+// "hh:mm:ss".
+bool readTime(Reader& in, DateParts& date) {
+    const auto h = in.digits(2);
+    if (!h || !in.literal(":")) return false;
+    const auto m = in.digits(2);
+    if (!m || !in.literal(":")) return false;
+    const auto s = in.digits(2);
+    if (!s) return false;
+    date.hour = *h, date.minute = *m, date.second = *s;
+    return true;
 }
 
-bool digitsOnly(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+bool readMonth(Reader& in, DateParts& date) {
+    const auto m = in.oneOf(months);
+    if (!m) return false;
+    date.month = *m + 1;
+    return true;
 }
 
-// A month's number from its English abbreviation, 0 when it is none.
-unsigned monthNumber(const std::string& name) {
-    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (unsigned i = 0; i < 12; ++i)
-        if (name == names[i]) return i + 1;
-    return 0;
+// "Sun, 06 Nov 1994 08:49:37 GMT", the preferred form.
+std::optional<DateParts> fixedForm(std::string_view text) {
+    Reader in(text);
+    DateParts date;
+    if (!in.oneOf(shortDays) || !in.literal(", ")) return std::nullopt;
+    const auto day = in.digits(2);
+    if (!day || !in.literal(" ") || !readMonth(in, date) || !in.literal(" ")) return std::nullopt;
+    const auto year = in.digits(4);
+    if (!year || !in.literal(" ") || !readTime(in, date) || !in.literal(" GMT") || !in.atEnd()) return std::nullopt;
+    date.day = *day, date.year = *year;
+    return date;
 }
 
-// Seconds of the day from "hh:mm:ss", none when malformed.
-std::optional<int> secondsOfDay(const std::string& text) {
-    const std::vector<std::string> parts = tokens(text, ":");
-    if (parts.size() != 3 || text.size() != 8) return std::nullopt;
-    for (const std::string& part : parts)
-        if (part.size() != 2 || !digitsOnly(part)) return std::nullopt;
-    const int h = std::stoi(parts[0]), m = std::stoi(parts[1]), s = std::stoi(parts[2]);
-    if (h > 23 || m > 59 || s > 60) return std::nullopt;
-    return h * 3600 + m * 60 + s;
+// "Sunday, 06-Nov-94 08:49:37 GMT", the obsolete form with a two-digit year.
+std::optional<DateParts> rfc850Form(std::string_view text) {
+    Reader in(text);
+    DateParts date;
+    if (!in.oneOf(longDays) || !in.literal(", ")) return std::nullopt;
+    const auto day = in.digits(2);
+    if (!day || !in.literal("-") || !readMonth(in, date) || !in.literal("-")) return std::nullopt;
+    const auto year = in.digits(2);
+    if (!year || !in.literal(" ") || !readTime(in, date) || !in.literal(" GMT") || !in.atEnd()) return std::nullopt;
+    date.day = *day, date.year = *year + (*year < 70 ? 2000 : 1900);
+    return date;
+}
+
+// "Sun Nov  6 08:49:37 1994", the C library's form, a one-digit day after a space.
+std::optional<DateParts> asctimeForm(std::string_view text) {
+    Reader in(text);
+    DateParts date;
+    if (!in.oneOf(shortDays) || !in.literal(" ") || !readMonth(in, date) || !in.literal(" ")) return std::nullopt;
+    std::optional<int> day = in.literal(" ") ? in.digits(1) : in.digits(2);
+    if (!day || !in.literal(" ") || !readTime(in, date) || !in.literal(" ")) return std::nullopt;
+    const auto year = in.digits(4);
+    if (!year || !in.atEnd()) return std::nullopt;
+    date.day = *day, date.year = *year;
+    return date;
+}
+
+// The text without the spaces and tabs around it, which a header's value never includes.
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool digitsOnly(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -68,9 +144,11 @@ void TilePauses::forgetOne() {
                                   [](const auto& a, const auto& b) { return a.second.until < b.second.until; }));
 }
 
-void TilePauses::answered(TileKey key) {
+void TilePauses::answered(TileKey key, std::int64_t now) {
     tiles_.erase(key);
-    server_ = {};
+    // An answer to a tile asked for before the refusal says nothing of the
+    // server now: its pause holds, and only an answer after it ends forgets it.
+    if (now >= server_.until) server_ = {};
 }
 
 void TilePauses::refused(std::int64_t now, std::optional<std::int64_t> retryAfterMs) {
@@ -104,43 +182,27 @@ void TilePauses::clear() {
 }
 
 std::optional<std::int64_t> httpDateMs(const std::string& text) {
-    // "Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT",
-    // "Sun Nov  6 08:49:37 1994": in all three the day comes before the year.
-    unsigned month = 0;
-    std::optional<int> seconds;
-    std::vector<std::string> numbers;
-    for (const std::string& token : tokens(text, " ,-")) {
-        if (digitsOnly(token)) {
-            numbers.push_back(token);
-        } else if (const unsigned m = monthNumber(token)) {
-            if (month) return std::nullopt;
-            month = m;
-        } else if (token.find(':') != std::string::npos) {
-            if (seconds) return std::nullopt;
-            seconds = secondsOfDay(token);
-            if (!seconds) return std::nullopt;
-        }
-    }
-    if (!month || !seconds || numbers.size() != 2 || numbers[0].size() > 2) return std::nullopt;
-    const std::string& yearText = numbers[1];
-    if (yearText.size() != 2 && yearText.size() != 4) return std::nullopt;
-    int year = std::stoi(yearText);
-    if (yearText.size() == 2) year += year < 70 ? 2000 : 1900;
+    const std::string_view value = trimmed(text);
+    std::optional<DateParts> date = fixedForm(value);
+    if (!date) date = rfc850Form(value);
+    if (!date) date = asctimeForm(value);
+    if (!date || date->hour > 23 || date->minute > 59 || date->second > 60) return std::nullopt;
     namespace chrono = std::chrono;
-    const chrono::year_month_day date{chrono::year{year}, chrono::month{month},
-                                      chrono::day{static_cast<unsigned>(std::stoi(numbers[0]))}};
-    if (!date.ok()) return std::nullopt;
-    const auto midnight = chrono::sys_days{date}.time_since_epoch();
-    return chrono::duration_cast<chrono::milliseconds>(midnight).count() + std::int64_t{*seconds} * 1000;
+    const chrono::year_month_day day{chrono::year{date->year}, chrono::month{date->month},
+                                     chrono::day{static_cast<unsigned>(date->day)}};
+    if (!day.ok()) return std::nullopt;
+    const auto midnight = chrono::duration_cast<chrono::milliseconds>(chrono::sys_days{day}.time_since_epoch());
+    return midnight.count() + (std::int64_t{date->hour} * 3600 + date->minute * 60 + date->second) * 1000;
 }
 
 std::optional<std::int64_t> retryAfterMs(const std::string& value, std::int64_t nowMs) {
-    const std::vector<std::string> words = tokens(value, " \t");
+    const std::string_view text = trimmed(value);
     std::int64_t wait = 0;
-    if (words.size() == 1 && digitsOnly(words[0])) {
-        // More digits than a pause can need only say "as long as you may".
-        wait = words[0].size() > 9 ? longestPauseMs : std::stoll(words[0]) * 1000;
-    } else if (const auto date = httpDateMs(value)) {
+    if (digitsOnly(text)) {
+        // Leading zeros say nothing; more digits than a pause can need only say "as long as you may".
+        const std::string_view number = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+        wait = number.size() > 9 ? longestPauseMs : std::stoll(std::string(number)) * 1000;
+    } else if (const auto date = httpDateMs(std::string(text))) {
         wait = *date - nowMs;
     } else {
         return std::nullopt;
