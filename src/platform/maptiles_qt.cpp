@@ -22,6 +22,7 @@
 #include "deployment.h"
 #include "files.h"
 #include "http.h"
+#include "http_date.h"
 #include "log.h"
 #include "loop.h"
 #include "maptiles_qt.h"

@@ -56,12 +56,6 @@ private:
 // The pause after `failures` failures in a row (at least one).
 std::int64_t pauseAfter(int failures);
 
-// The instant an HTTP date names, in ms since 1970 UTC: the whole text is one
-// of its three forms, the preferred "Sun, 06 Nov 1994 08:49:37 GMT", the
-// obsolete "Sunday, 06-Nov-94 08:49:37 GMT" or "Sun Nov  6 08:49:37 1994",
-// always in GMT; none when it is anything else.
-std::optional<std::int64_t> httpDateMs(const std::string& text);
-
 // The wait a Retry-After value asks for, in ms: delay seconds (digits only),
 // or an HTTP date read against `nowMs` (ms since 1970 UTC, the time the answer was sent).
 // Kept between shortestRefusalMs and longestPauseMs, so that no server stalls
