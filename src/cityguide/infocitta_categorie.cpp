@@ -16,8 +16,7 @@ namespace civora {
 
 // Waits for the categories file.
 platform::Sub Main::InfoCitta_CaricaListaCategorie() {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle("InfoCittà");
 

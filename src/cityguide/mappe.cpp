@@ -20,8 +20,7 @@ platform::Sub Main::CaricaMappe() {
     const platform::HudPtr hud = hd;
     // The indicator comes up before the page is cleared.
     const ProgressGuard progress(hud, "Caricamento dati...");
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle("Menu Mappe");
 

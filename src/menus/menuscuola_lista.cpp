@@ -17,8 +17,7 @@ namespace civora {
 
 // Waits for the schools file.
 platform::Sub Main::MenuScuola_CaricaListaMenuScuole() {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle("Menu Scuole");
     const platform::HudPtr hud = hd;

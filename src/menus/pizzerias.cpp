@@ -44,8 +44,7 @@ std::string Main::getstringdayfb(int day) {
 
 // Waits for the pizzerias file's job.
 platform::Sub Main::Fornolista_CaricaPizzerieLista() {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle("Fornolista");
     const platform::HudPtr hud = hd;

@@ -18,8 +18,7 @@ namespace civora {
 
 // Waits for the restaurants file's job.
 platform::Sub Main::MenuDelGiorno_CaricaElenco() {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle("Menu del giorno");
     const platform::HudPtr hud = hd;

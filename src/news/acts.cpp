@@ -25,8 +25,7 @@ void Main::storicoatti_chiudi() {
 }
 
 void Main::storicoatti_lista() {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     // The acts page keeps its own list: a search fills it whatever `clv` names by then.
     attiList = clv;
     home->setTitle("Storico Atti Orvenzo");

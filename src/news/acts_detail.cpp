@@ -1,6 +1,7 @@
 // An act's detail page: its text, the list of its attached documents, and
 // the "Sito WEB" button to its page on the transparency portal.
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@
 #include "shell/main.h"
 
 namespace civora {
+
+namespace {
+
+// The register of acts' side-menu value: the attachments' taps are its own.
+constexpr std::int32_t actsFeature = 55;
+
+}  // namespace
 
 // Waits for the attachments answer's job.
 platform::Sub Main::StoricoAtti_Atto(platform::Map act) {
@@ -63,6 +71,7 @@ platform::Sub Main::StoricoAtti_Atto(platform::Map act) {
         const customlistviewPtr list = clv;
         clv = pageList;
         list->asview()->setTag("LINK");
+        contentLists.bind(list, actsFeature);
         for (const platform::Value& attachment : attachments.items()) {
             if (!attachment.isMap()) throw platform::Error("Attachment is not an object: " + attachment.toText());
             list->addtextitem(attachment["TITOLO"].toText(), attachment["LINK"]);

@@ -44,6 +44,8 @@ void takeOccurrence(platform::Map& copy, const platform::Map& occurrence) {
 
 // Waits for the events answer; the page stays as it was until it arrives.
 platform::Sub Main::FBEventi_Scarica(std::string stitle, std::string id) {
+    // The entry that started the load, which the cards' taps follow.
+    const std::int32_t feature = imenu;
     const platform::HudPtr hud = hd;
     std::optional<ProgressGuard> progress;
     try {
@@ -54,15 +56,18 @@ platform::Sub Main::FBEventi_Scarica(std::string stitle, std::string id) {
         progress.emplace(hud, "Caricamento...");
         co_await job->done();
         const std::optional<std::string> body = takeAnswer(*job, *hud);
-        if (body) fbeventi_leggidati(stitle, *body);
+        if (body) {
+            fbeventi_leggidati(stitle, *body);
+            // The side menu may have chosen another entry while the answer was awaited.
+            contentLists.bind(clv, feature);
+        }
     } catch (const std::exception& e) {
         platform::log(e.what());
     }
 }
 
 std::string Main::fbeventi_leggidati(const std::string& title, const std::string& text) {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle(title);
     // A malformed answer ends the fill: the error goes to the log and the

@@ -25,8 +25,7 @@ constexpr const char* userAgent = "CIVORA";
 
 // Waits for the listing's job.
 platform::Sub Main::Newsletter_ScaricaLista() {
-    clearHome();
-    home->rootPanel()->loadLayout("layclv", *this);
+    loadContentList(imenu);
     const customlistviewPtr list = clv;
     home->setTitle("Newsletter Orvenzo");
     const platform::HudPtr hud = hd;

@@ -22,6 +22,7 @@
 #include "deployment.h"
 #include "files.h"
 #include "http.h"
+#include "http_date.h"
 #include "log.h"
 #include "loop.h"
 #include "maptiles_qt.h"
@@ -213,7 +214,7 @@ private:
         if (job->success() && keep(key, job->getBytes())) {
             const std::vector<const void*> owners = requests_.wanting(key);
             requests_.ended(key);
-            pauses_.answered(key);
+            pauses_.answered(key, pauseClock.now());
             disk().put(key, job->getBytes());
             for (const void* owner : owners)
                 if (auto found = requesters_.find(owner); found != requesters_.end() && found->second)

@@ -26,13 +26,14 @@ constexpr std::size_t rememberedFailures = 1024;
 // A tile waits firstPauseMs after its first failure, twice as long after each
 // further one, up to longestPauseMs; an answer forgets its failures. A refusal
 // pauses every tile of the server for as long as it asks (or, when it does not
-// say, as a tile's failure would), and a refusal that comes while that pause
+// say, as a tile's failure would), whatever answers come in meanwhile, and a refusal that comes while that pause
 // runs does not lengthen it unless it asks for more.
 class TilePauses {
 public:
     void failed(TileKey key, std::int64_t now);
-    // The tile was answered: its failures, and the server's refusals, are forgotten.
-    void answered(TileKey key);
+    // The tile was answered: its failures are forgotten, and the server's
+    // refusals in a row too once their pause has ended.
+    void answered(TileKey key, std::int64_t now);
     // `retryAfterMs`: what the server asked for (see retryAfterMs()), if anything.
     void refused(std::int64_t now, std::optional<std::int64_t> retryAfterMs);
 
@@ -55,12 +56,8 @@ private:
 // The pause after `failures` failures in a row (at least one).
 std::int64_t pauseAfter(int failures);
 
-// The instant an HTTP date names (IMF-fixdate, or the obsolete RFC 850 and
-// asctime forms), in ms since 1970 UTC; none when the text is no such date.
-std::optional<std::int64_t> httpDateMs(const std::string& text);
-
-// The wait a Retry-After value asks for, in ms: delay seconds, or an HTTP
-// date read against `nowMs` (ms since 1970 UTC, the time the answer was sent).
+// The wait a Retry-After value asks for, in ms: delay seconds (digits only),
+// or an HTTP date read against `nowMs` (ms since 1970 UTC, the time the answer was sent).
 // Kept between shortestRefusalMs and longestPauseMs, so that no server stalls
 // the map for longer; none when the value is neither.
 std::optional<std::int64_t> retryAfterMs(const std::string& value, std::int64_t nowMs);

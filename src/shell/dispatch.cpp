@@ -1,5 +1,7 @@
 // clv_ItemClick: what a tap on one of main's content lists means, decided by
-// the side-menu entry chosen last (imenu), not by the feature that filled it.
+// the side-menu entry of the feature that filled the list, so that a list
+// still shown answers after the side menu opened the store or a page of its
+// own that was left again.
 
 #include "cityguide/infocitta.h"
 #include "cityguide/infocitta_entity.h"
@@ -30,7 +32,8 @@ constexpr int kEventCardDelayMs = 200;
 
 // Waits 200 ms before opening an event page, so the row's press animation runs first.
 platform::Sub Main::clv_ItemClick(platform::ObjectPtr sender, platform::Value /*index*/, platform::Value value) {
-    const std::int32_t menu = imenu;
+    // A list no loader has bound follows the entry chosen last.
+    const std::int32_t menu = contentLists.featureOf(sender).value_or(imenu);
     switch (menu) {
         case 4:
             InfocittaEntity::instance()->caricaentity(value.asMap());

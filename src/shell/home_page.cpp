@@ -11,4 +11,10 @@ void Main::clearHome() {
     storicoatti_chiudi();
 }
 
+void Main::loadContentList(std::int32_t feature) {
+    clearHome();
+    home->rootPanel()->loadLayout("layclv", *this);
+    contentLists.bind(clv, feature);
+}
+
 }  // namespace civora

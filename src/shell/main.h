@@ -20,6 +20,7 @@
 #include "platform/sub.h"
 #include "platform/view.h"
 #include "platform/webview.h"
+#include "shell/content_lists.h"
 #include "shell/customlistview.h"
 
 namespace civora {
@@ -48,6 +49,10 @@ public:
     // top-right bar buttons (the acts search belongs to the acts page only)
     // and ends the acts page, so a running acts load adds no more rows.
     void clearHome();
+    // Empties `home` and loads an empty content list into `clv`, whose taps
+    // mean what the rows of `feature` (a side-menu value) mean for as long as
+    // the list is shown, whatever the side menu chooses meanwhile.
+    void loadContentList(std::int32_t feature);
 
     // --- home, disclaimer, web links, version check (shell/) ---
     platform::Sub CaricaHome();
@@ -126,6 +131,8 @@ private:
     void registerSubs();
     // The loader shared by the home and disclaimer pages: waits for the document's download.
     platform::Sub caricaPaginaWeb(std::string title, std::string file);
+
+    ContentLists contentLists;  // the feature that filled each content list
 
     // --- news section: state of the acts page (news/) ---
     customlistviewPtr attiList;            // the acts page's list, kept apart from `clv`

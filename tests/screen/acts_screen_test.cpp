@@ -143,6 +143,21 @@ TEST_F(ActsRegister, DetailListsTheAttachmentsUnderTheTextAndOpensThemOutside) {
     EXPECT_EQ(app->title(), "Storico atti - Dettaglio");
 }
 
+TEST_F(ActsRegister, AnActAndItsAttachmentsOpenAfterTheStorePageWasOpened) {
+    openActs();
+    ASSERT_TRUE(app->openMenu("Valuta sull'App Store")) << app->lastError();
+    ASSERT_TRUE(app->tapRow(0));
+    EXPECT_EQ(app->title(), "Storico atti - Dettaglio");
+    ASSERT_EQ(app->rows(), (std::vector<std::string>{"Determina firmata.pdf", "Allegato A.pdf"}));
+
+    ASSERT_TRUE(app->openMenu("Valuta sull'App Store")) << app->lastError();
+    const std::size_t opened = app->openedUrls().size();
+    ASSERT_TRUE(app->tapRow(1));
+    ASSERT_EQ(app->openedUrls().size(), opened + 1);
+    EXPECT_EQ(app->openedUrls().back(), "https://albo.example.org/doc/5012-2.pdf");
+    EXPECT_EQ(app->title(), "Storico atti - Dettaglio");
+}
+
 TEST_F(ActsRegister, SitoWebOpensThePortalPageOfTheActId) {
     const std::string portal = "http://" + origin(server).substr(7) + "/web/albo/storico-atti/-/papca/display/";
     const struct {

@@ -91,19 +91,29 @@ void expectNoFailureShown(const Value& shown) {
 }
 
 class DemoTour : public ::testing::Test {
+public:
+    // The tool run on the demo town, the clock pinned to its day.
+    testsupport::DriveRun driveCommands(const std::vector<std::string>& commands) const {
+        std::vector<std::string> arguments = {"--deployment", server.deploymentFile(), "--now",
+                                              std::string(kToday) + "T09:30", "--tz", "Europe/Rome",
+                                              "--data-dir", data.path()};
+        arguments.insert(arguments.end(), commands.begin(), commands.end());
+        return testsupport::runDrive(arguments);
+    }
+    int port() const { return server.port(); }
+
 protected:
     testsupport::DevserverProcess server{kDemo.string(), kToday};
     testsupport::TempDir data;
 
+    // Each screen's commands, then a dump.
     testsupport::DriveRun drive(const std::vector<Screen>& screens) const {
-        std::vector<std::string> arguments = {"--deployment", server.deploymentFile(), "--now",
-                                              std::string(kToday) + "T09:30", "--tz", "Europe/Rome",
-                                              "--data-dir", data.path()};
+        std::vector<std::string> commands;
         for (const Screen& screen : screens) {
-            arguments.insert(arguments.end(), screen.commands.begin(), screen.commands.end());
-            arguments.push_back("dump");
+            commands.insert(commands.end(), screen.commands.begin(), screen.commands.end());
+            commands.push_back("dump");
         }
-        return testsupport::runDrive(arguments);
+        return driveCommands(commands);
     }
 };
 
@@ -292,12 +302,74 @@ TEST_F(DemoTour, EventsAndSchoolMenusShowTheDemoTownAroundToday) {
     expectNoFailureShown(shown.back());
 }
 
+// Each content list of the demo, then `detour` through the side menu, then a
+// tap on a row: the row opens what it opens without the detour.
+void expectEveryListAnswersAfter(const DemoTour& tour, const std::vector<std::string>& detour) {
+    const std::string social = "http://127.0.0.1:" + std::to_string(tour.port()) + "/social/";
+    const Value categories = demoJson("repos/Civora/infocitta/menu.json");
+    const Value pizzerias = demoJson("repos/Civora/fornolista/menu.json");
+    const struct {
+        std::string entry;
+        std::string row;
+        std::string opens;  // the title of the page the row opens; empty: an event's page outside
+    } lists[] = {
+        {"menu:Comune di Orvenzo", "row:0", "News"},
+        {"menu:Newsletter Orvenzo", "row:0", "Newsletter"},
+        {"menu:Storico Atti Orvenzo", "row:0", "Storico atti - Dettaglio"},
+        {"menu:Comune di Orvenzo#2", "row:0", ""},
+        {"menu:Live in Orvenzo", "row:0", ""},
+        {"menu:Sport", "row:0", ""},
+        {"menu:InfoCittà", "row:2", categories.asList().get(2)["Nome"].toText()},
+        {"menu:Mappe", "row:0", "Fontanelle pubbliche"},
+        {"menu:Menu Scuola", "row:1", "Scuola primaria Gianni Rodari"},
+        {"menu:Menu del Giorno", "row:0", "Menu lunedì 14 dicembre 2026"},
+        {"menu:Fornolista", "row:0", pizzerias.asList().get(0)["Title"].toText()},
+    };
+    std::vector<std::string> commands;
+    for (const auto& list : lists) {
+        commands.push_back(list.entry);
+        commands.insert(commands.end(), detour.begin(), detour.end());
+        commands.insert(commands.end(), {"dump", list.row, "dump"});
+        if (!list.opens.empty()) commands.push_back("back");
+    }
+    const testsupport::DriveRun run = tour.driveCommands(commands);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
+    ASSERT_EQ(run.lines.size(), 2 * std::size(lists));
+
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
+        const auto& list = lists[i];
+        SCOPED_TRACE(list.entry);
+        const Value before = platform::parseJson(run.lines[2 * i]);
+        const Value after = platform::parseJson(run.lines[2 * i + 1]);
+        EXPECT_FALSE(after["timeout"].toBool());
+        ASSERT_FALSE(before["back"].toBool()) << "the list is not shown again";
+        ASSERT_GT(before["list"].asList().size(), 0u);
+        if (list.opens.empty()) {
+            const platform::List opened = after["openedUrls"].asList();
+            ASSERT_EQ(opened.size(), before["openedUrls"].asList().size() + 1);
+            EXPECT_EQ(opened.get(opened.size() - 1).toText(),
+                      social + before["list"].asList().get(0)["value"].toText());
+            EXPECT_EQ(after["title"].toText(), before["title"].toText());
+        } else {
+            EXPECT_EQ(after["title"].toText(), list.opens);
+            EXPECT_TRUE(after["back"].toBool());
+        }
+    }
+}
+
+TEST_F(DemoTour, EveryListStillShownAnswersItsTapsAfterTheStorePageWasOpened) {
+    expectEveryListAnswersAfter(*this, {"menu:Valuta sull'App Store"});
+}
+
+TEST_F(DemoTour, EveryListShownAgainAfterTheWastePageAnswersItsTaps) {
+    expectEveryListAnswersAfter(*this, {"menu:Raccolta rifiuti", "back"});
+}
+
 TEST_F(DemoTour, TheMapsStandOnTheDemoTownsTilesAndOpenTheirDetails) {
     const Value definitions = demoJson("repos/Civora/mappe/mappe.json");
     ASSERT_EQ(definitions.asList().size(), 3u);
-    const testsupport::DriveRun run = testsupport::runDrive(
-        {"--deployment", server.deploymentFile(), "--now", std::string(kToday) + "T09:30", "--tz", "Europe/Rome",
-         "--data-dir", data.path(), "menu:Mappe", "dump", "row:0", "dump", "marker:0", "dump", "dialog:Chiudi",
+    const testsupport::DriveRun run = driveCommands(
+        {"menu:Mappe", "dump", "row:0", "dump", "marker:0", "dump", "dialog:Chiudi",
          "back", "row:1", "dump", "back", "row:2", "dump"});
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
     ASSERT_EQ(run.lines.size(), 5u);
@@ -332,9 +404,8 @@ TEST_F(DemoTour, TheWasteZonePageOpensItsCollectionPointsMapAndTheEcologicalPlat
     const Value config = demoJson("repos/Civora/raccoltarifiuti/config.json");
     const Value points = demoJson("opendata/resource/punti-ritiro-sacchi.json");
     const Value piattaforma = config["PIATTAFORMA"];
-    const testsupport::DriveRun run = testsupport::runDrive(
-        {"--deployment", server.deploymentFile(), "--now", std::string(kToday) + "T09:30", "--tz", "Europe/Rome",
-         "--data-dir", data.path(), "menu:Raccolta rifiuti", "type:via", "row:0", "tap:Mappa ritiro sacchi", "dump",
+    const testsupport::DriveRun run = driveCommands(
+        {"menu:Raccolta rifiuti", "type:via", "row:0", "tap:Mappa ritiro sacchi", "dump",
          "back", "tap:Piattaforma Ecologica", "dump"});
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
     ASSERT_EQ(run.lines.size(), 2u);

@@ -4,11 +4,12 @@
 // drawn, and is asked for again only after a pause that doubles with each
 // failure, however often the moving map is painted meanwhile, while the tiles
 // that answer fill the view as fast as without it; a server that refuses is
-// asked for nothing until its Retry-After has passed. On a slow network, opening
-// a map asks first for the tiles in sight where the camera comes to rest and
-// for little else; requests for tiles that left sight give way to those in
-// sight; panning and zooming by hand fill the view, and a zoomed view shows
-// the tiles of the zoom before, enlarged, until its own arrive.
+// asked for nothing until its Retry-After has passed, whatever answers come in
+// meanwhile. On a slow network, opening a map asks first for the tiles in
+// sight where the camera comes to rest and for little else; requests for
+// tiles that left sight give way to those in sight; panning and zooming by
+// hand fill the view, and a zoomed view shows the tiles of the zoom before,
+// enlarged, until its own arrive.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cityguide/modmaps.h"
@@ -340,6 +343,34 @@ TEST_F(MapTiles, AServerThatRefusesIsAskedForNoTileUntilItsRetryAfterHasPassed) 
         EXPECT_EQ(town.requested(), std::multiset<Tile>(inSight.begin(), inSight.end()))
             << "the tiles in sight, each once, after the server's time";
     }
+}
+
+TEST_F(MapTiles, ARefusalHoldsForItsWholeTimeWhileTheTilesAskedBeforeItAreAnswered) {
+    // The first tile asked for is refused at once; the others asked with it answer 300 ms later.
+    const std::string png = testsupport::fixtureFile("maps", "tile_blue.png");
+    TestServer::Reply refusal{429, "busy", "text/plain", 0};
+    refusal.headers = {{"Retry-After", "60"}};
+    TownMap town([png, refusal, first = std::make_shared<bool>(true)](const Tile&) {
+        return std::exchange(*first, false) ? refusal : TestServer::Reply{200, png, "image/png", 300};
+    });
+    ASSERT_TRUE(town.harness->waitIdle());
+    const std::multiset<Tile> before = town.requested();
+    const std::set<Tile> inSight = townView.tiles();
+    EXPECT_EQ(std::set<Tile>(before.begin(), before.end()).size(), before.size()) << "a tile asked for twice";
+    EXPECT_LT(before.size(), inSight.size()) << "tiles asked for after the refusal";
+
+    pauses.pass(59999);
+    town.map().pixelAt(0, 0);
+    ASSERT_TRUE(town.harness->waitIdle());
+    EXPECT_EQ(town.requested(), before) << "asked before the server's 60 s had passed";
+
+    pauses.pass(1);
+    EXPECT_TRUE(platform::Runtime::runUntil(
+        [&] { return tilesNotShowing(town.map(), townView, tileColour).empty(); }, 10000));
+    ASSERT_TRUE(town.harness->waitIdle());
+    const std::multiset<Tile> asked = town.requested();
+    EXPECT_EQ(std::set<Tile>(asked.begin(), asked.end()), inSight);
+    EXPECT_EQ(asked.size(), inSight.size() + 1) << "the refused tile once more, the others once";
 }
 
 constexpr int slowTileMs = 200;

@@ -49,7 +49,7 @@ TEST(TilePauses, AFailedTileWaitsItsPauseAloneAndAnAnswerForgetsItsFailures) {
     pauses.failed(other, 7000);
     EXPECT_EQ(pauses.nextEnd(7000), 12000) << "the first pause to end";
 
-    pauses.answered(tile);
+    pauses.answered(tile, 7000);
     EXPECT_FALSE(pauses.paused(tile, 7000));
     pauses.failed(tile, 20000);
     EXPECT_FALSE(pauses.paused(tile, 25000)) << "after an answer a failure counts as the first again";
@@ -92,12 +92,31 @@ TEST(TilePauses, ARefusalPausesEveryTileForAsLongAsTheServerAsks) {
         EXPECT_EQ(pauses.nextEnd(last), c.until) << c.what;
     }
 
-    // An answer forgets the refusals in a row.
+}
+
+TEST(TilePauses, ARefusalHoldsWhateverAnswersComeInWhileItRuns) {
     maptiles::TilePauses pauses;
-    pauses.refused(0, std::nullopt);
-    pauses.answered(tile);
-    pauses.refused(10000, std::nullopt);
-    EXPECT_FALSE(pauses.paused(tile, 15000));
+    pauses.failed(other, 0);
+    pauses.refused(0, 60000);
+    // Answers to tiles asked for before the refusal.
+    for (std::int64_t at : {100, 300, 2000, 30000, 59999}) pauses.answered(tile, at);
+    EXPECT_TRUE(pauses.paused(tile, 59999));
+    EXPECT_EQ(pauses.nextEnd(59999), 60000);
+    EXPECT_FALSE(pauses.paused(tile, 60000));
+
+    pauses.answered(tile, 100);
+    EXPECT_TRUE(pauses.paused(other, 4999)) << "an answer forgets only its own tile's failures";
+
+    // An answer after the pause forgets the refusals in a row: the next one without a
+    // Retry-After waits as a first one.
+    maptiles::TilePauses again;
+    again.refused(0, std::nullopt);
+    again.answered(tile, 1000);
+    again.refused(5000, std::nullopt);
+    EXPECT_TRUE(again.paused(tile, 14999)) << "an answer during the pause does not end the refusals in a row";
+    again.answered(tile, 15000);
+    again.refused(20000, std::nullopt);
+    EXPECT_FALSE(again.paused(tile, 25000));
 }
 
 TEST(TilePauses, RetryAfterGivesDelaySecondsOrAnHttpDateWithinBounds) {
@@ -125,7 +144,20 @@ TEST(TilePauses, RetryAfterGivesDelaySecondsOrAnHttpDateWithinBounds) {
         {"Sun, 06 Nov 1994 25:00:00 GMT", std::nullopt},
         {"Sun, 06 Nov 1994 GMT", std::nullopt},
         {"Sun, 06 Nov Dec 1994 08:49:37 GMT", std::nullopt},
+        // A date read whole, in GMT: words around it, an offset or another zone make it no date.
+        {"x 06 Nov 1994 08:49:37 y", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:40 GMT later", std::nullopt},
+        {"on Sun, 06 Nov 1994 08:49:40 GMT", std::nullopt},
+        {"06 Nov 1994 08:49:37 +0900", std::nullopt},
+        {"Sun, 06 Nov 1994 17:49:37 +0900", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:40 UTC", std::nullopt},
+        // Leading zeros do not lengthen a number.
+        {"0000000005", 5000},
+        {"00", 1000},
+        {"000000000000000000000000120", 120000},
+        {"1000000000", 300000},
+        {"+5", std::nullopt},
+        {"5s", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(maptiles::retryAfterMs(c.value, sent), c.waitMs) << '"' << c.value << '"';
-    EXPECT_EQ(maptiles::httpDateMs("Sun, 06 Nov 1994 08:49:37 GMT"), sent);
 }
