@@ -5,7 +5,16 @@
 // once when the attempt fails (also without a broker), and after a success
 // when a second attempt 0.5 s later finds the connection open. Each message
 // arrives as a remote notification (see application.h).
+//
+// Between connect() and disconnect() (while the app is active) the client
+// keeps itself connected: a failed attempt or a lost connection is followed
+// by an attempt of its own after a pause that starts near a second and
+// doubles up to half a minute (reconnect_pauses.h), reported as any other;
+// once connected it subscribes again to the topics asked for so far.
+// disconnect() drops the attempt waiting for its pause. Without a usable
+// broker address there is nothing to try again.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +37,10 @@ public:
     void disconnect();
     void subscribeToTopic(const std::string& topic);
     bool connected() const;
+
+    // Tests: moves the clock that the pauses between attempts run on by `ms`;
+    // an attempt whose pause has passed is made at once.
+    static void passPauseTime(std::int64_t ms);
 
     struct Impl;
 

@@ -2,9 +2,13 @@
 // connect attempt is a session whose network loop runs on a thread of its
 // own; the session reports to the main thread by posting, and the main thread
 // acts only on reports of the session that is still current, so a late report
-// of an ended connection does nothing. Messages are QoS 0 on a clean session:
-// what is published while the client is away is not kept for it.
+// of an ended connection does nothing. While the client is wanted (between
+// connect and disconnect) a failed attempt or a lost connection is followed,
+// after a pause that grows (reconnect_pauses.h), by an attempt of its own,
+// timed on the main loop. Messages are QoS 0 on a clean session: what is
+// published while the client is away is not kept for it.
 
+#include <QTimer>
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
@@ -13,6 +17,8 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <thread>
 
 #include "application.h"
@@ -23,6 +29,7 @@
 #include "log.h"
 #include "loop.h"
 #include "messaging.h"
+#include "reconnect_pauses.h"
 
 namespace platform {
 
@@ -38,6 +45,26 @@ constexpr int maxPacketBytes = 256 * 1024;
 constexpr int keepAliveSeconds = 30;
 // How often the network loop wakes to look for a stop request.
 constexpr int loopWakeMs = 200;
+
+// What tests have moved the clock of the pauses on by.
+std::int64_t pauseClockOffsetMs = 0;
+
+// Steady time in ms, which the pauses between attempts are read against.
+std::int64_t pauseClockNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + pauseClockOffsetMs;
+}
+
+// "1.2 s", whatever the locale's decimal sign.
+std::string seconds(std::int64_t ms) {
+    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
+}
+
+// The clients that exist, for a test that moves the clock on; all on the main thread.
+std::vector<Messaging::Impl*>& clients() {
+    static std::vector<Messaging::Impl*> all;
+    return all;
+}
 
 void initializeLibrary() {
     static std::once_flag once;
@@ -234,11 +261,20 @@ struct Messaging::Impl {
     std::shared_ptr<Session> session;  // the attempt under way or the open connection
     bool connected = false;
     int generation = 0;  // bumped when a connection ends: its pending second attempt reports nothing
+    bool wanted = false;  // connect() came and disconnect() not since: what fails or ends is tried again
+    ReconnectPauses pauses;
+    std::minstd_rand random{std::random_device{}()};
+    std::int64_t connectedAt = 0;            // on the pause clock
+    std::optional<std::int64_t> attemptDue;  // the attempt of its own to come, on the pause clock
+    std::unique_ptr<QTimer> wake;            // fires when that attempt is due
     // Reports that may outlive the client hold a weak reference to this.
     std::shared_ptr<Impl*> alive = std::make_shared<Impl*>(this);
 
-    explicit Impl(Messaging& m) : owner(m) {}
-    ~Impl() { reset(); }
+    explicit Impl(Messaging& m) : owner(m) { clients().push_back(this); }
+    ~Impl() {
+        std::erase(clients(), this);
+        reset();
+    }
 
     void raiseConnected() {
         std::shared_ptr<Module> keep;
@@ -256,6 +292,69 @@ struct Messaging::Impl {
         raiseConnected();
     }
 
+    // An attempt at the broker failed: reported, and tried again after a pause.
+    void attemptFailed(const std::string& reason) {
+        fail(reason);
+        scheduleAttempt();
+    }
+
+    // Connects to the deployment's broker. Without one there is nothing to
+    // try again: the failure is only reported.
+    void attempt() {
+        if (!Analytics::configured()) {
+            fail("the service is not configured");
+            return;
+        }
+        if (deployment().messagingBroker.empty()) {
+            fail("no broker configured");
+            return;
+        }
+        const auto address = parseBrokerAddress(deployment().messagingBroker);
+        if (!address) {
+            fail("the broker address is not mqtt://HOST:PORT or mqtts://HOST:PORT");
+            return;
+        }
+        startSession(*address);
+    }
+
+    // Sets the next attempt of its own, a pause from now, while the client is wanted.
+    void scheduleAttempt() {
+        if (!wanted) return;
+        const std::int64_t pause = pauses.next(std::uniform_real_distribution<double>(0.0, 1.0)(random));
+        attemptDue = pauseClockNow() + pause;
+        log("Messaging: next attempt in " + seconds(pause));
+        armWake();
+    }
+
+    // Sets the timer for the attempt that is due; a test that moves the clock on wakes it sooner.
+    void armWake() {
+        if (!wake) {
+            wake = std::make_unique<QTimer>();
+            wake->setSingleShot(true);
+            QObject::connect(wake.get(), &QTimer::timeout, wake.get(),
+                             [this] { runGuarded([this] { attemptIfDue(); }); });
+        }
+        const std::int64_t left = std::clamp<std::int64_t>(*attemptDue - pauseClockNow(), 0, longestReconnectPauseMs);
+        wake->start(static_cast<int>(left));
+    }
+
+    // Makes the attempt of its own once its pause has passed.
+    void attemptIfDue() {
+        if (!attemptDue) return;
+        if (pauseClockNow() < *attemptDue) {
+            armWake();  // woken early
+            return;
+        }
+        attemptDue.reset();
+        log("Messaging: connecting again");
+        attempt();
+    }
+
+    void cancelAttempt() {
+        attemptDue.reset();
+        if (wake) wake->stop();
+    }
+
     void startSession(const BrokerAddress& address) {
         SessionEvents events;
         std::weak_ptr<Impl*> weak = alive;
@@ -269,13 +368,15 @@ struct Messaging::Impl {
         events.failed = [when](const std::string& reason) {
             when([reason](Impl& impl) {
                 impl.session.reset();
-                impl.fail(reason);
+                impl.attemptFailed(reason);
             });
         };
         events.lost = [when](const std::string& reason) {
             when([reason](Impl& impl) {
                 log("Messaging: connection lost (" + reason + ")");
                 impl.reset();
+                impl.pauses.connectionEnded(pauseClockNow() - impl.connectedAt);
+                impl.scheduleAttempt();
             });
         };
         events.message = [when](const std::string& payload) { when([payload](Impl&) { deliver(payload); }); };
@@ -287,12 +388,13 @@ struct Messaging::Impl {
         if (!problem.empty()) {
             session->stop();
             session.reset();
-            fail(problem);
+            attemptFailed(problem);
         }
     }
 
     void onConnected() {
         connected = true;
+        connectedAt = pauseClockNow();
         for (const std::string& topic : topics) session->subscribe(topic);
         const int at = generation;
         std::weak_ptr<Impl*> weak = alive;
@@ -322,28 +424,22 @@ void Messaging::initialize(Module& module, const std::string& prefix) {
 }
 
 void Messaging::connect() {
+    impl_->wanted = true;
+    impl_->cancelAttempt();  // this attempt comes now instead
     if (impl_->connected) {
         impl_->raiseConnected();  // this attempt finds the connection already open
         return;
     }
     if (impl_->session) return;  // the attempt under way reports for both
-    if (!Analytics::configured()) {
-        impl_->fail("the service is not configured");
-        return;
-    }
-    if (deployment().messagingBroker.empty()) {
-        impl_->fail("no broker configured");
-        return;
-    }
-    const auto address = parseBrokerAddress(deployment().messagingBroker);
-    if (!address) {
-        impl_->fail("the broker address is not mqtt://HOST:PORT or mqtts://HOST:PORT");
-        return;
-    }
-    impl_->startSession(*address);
+    impl_->attempt();
 }
 
-void Messaging::disconnect() { impl_->reset(); }
+void Messaging::disconnect() {
+    impl_->wanted = false;
+    impl_->cancelAttempt();
+    impl_->pauses.reset();
+    impl_->reset();
+}
 
 void Messaging::subscribeToTopic(const std::string& topic) {
     if (std::find(impl_->topics.begin(), impl_->topics.end(), topic) == impl_->topics.end())
@@ -352,5 +448,12 @@ void Messaging::subscribeToTopic(const std::string& topic) {
 }
 
 bool Messaging::connected() const { return impl_->connected; }
+
+void Messaging::passPauseTime(std::int64_t ms) {
+    pauseClockOffsetMs += ms;
+    const std::vector<Impl*> woken = clients();
+    for (Impl* impl : woken)
+        if (std::find(clients().begin(), clients().end(), impl) != clients().end()) impl->attemptIfDue();
+}
 
 }  // namespace platform

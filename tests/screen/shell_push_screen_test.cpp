@@ -1,22 +1,42 @@
 // Push messages through a private Mosquitto broker: connected and subscribed
 // to "ios_general" while active, each message logged, shown whole in a message
-// box and scheduled as a local notification one second later.
+// box and scheduled as a local notification one second later. A broker that
+// goes away and comes back, or comes up after the app, is reached again
+// while the app is active, after pauses, not in a tight loop; never in the
+// background.
+
+#include <chrono>
 
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/messaging.h"
+#include "platform/reconnect_pauses.h"
 #include "shell_fixtures.h"
 #include "support/mosquitto_broker.h"
 
 namespace {
 
 using namespace shelltest;
+using SteadyClock = std::chrono::steady_clock;
 
 int logCount(const std::string& line) {
     int n = 0;
     for (const auto& l : platform::logLines()) n += l == line;
     return n;
 }
+
+// Log lines from index `from` on that start with `start`.
+int logCountSince(std::size_t from, const std::string& start) {
+    const auto lines = platform::logLines();
+    int n = 0;
+    for (std::size_t i = from; i < lines.size(); ++i) n += lines[i].rfind(start, 0) == 0;
+    return n;
+}
+
+// The attempts the messaging client made by itself, and its failures.
+const std::string attemptLine = "Messaging: connecting again";
+const std::string failureLine = "Messaging: connection failed";
 
 bool logHas(const std::string& start) {
     for (const auto& l : platform::logLines())
@@ -36,6 +56,33 @@ protected:
     // Waits until the application has shown `count` message boxes in all.
     bool waitForBoxes(std::size_t count) {
         return waitFor([&] { return app->dialogs().size() >= count; });
+    }
+    // The broker is away since `awaySince` (the log from `logFrom` on): once
+    // an attempt has failed it comes back, and the app, still active, connects
+    // and subscribes again by itself; its attempts came no closer together
+    // than the shortest pause, each was reported, and a message sent then is
+    // shown. `reportsBefore`: reports of attempts in the log since `logFrom`
+    // that were not the client's own.
+    void expectConnectedAgainByItself(std::size_t logFrom, SteadyClock::time_point awaySince, int reportsBefore) {
+        ASSERT_TRUE(waitFor([&] { return logCountSince(logFrom, failureLine) >= 1; })) << "no attempt failed";
+        const int subscribed = broker.subscriptions("ios_general");
+        broker.start();
+        ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") > subscribed; }, 30000))
+            << "not subscribed again while active";
+        const auto awayMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - awaySince).count();
+        const int attempts = logCountSince(logFrom, attemptLine);
+        EXPECT_GE(attempts, 1);
+        EXPECT_LE(attempts, 1 + awayMs / 800) << attempts << " attempts in " << awayMs << " ms";
+        EXPECT_EQ(broker.connectedClients(), 1);
+        EXPECT_TRUE(waitFor([&] { return logCountSince(logFrom, "FCMConnected") == reportsBefore + attempts; }))
+            << "each attempt is reported once";
+
+        broker.publish("ios_general", R"({"alert":"Allerta meteo"})");
+        ASSERT_TRUE(waitForBoxes(1));
+        const auto box = app->dialogs().get(0);
+        EXPECT_EQ(box["title"].toText(), "Push message!");
+        EXPECT_NE(box["text"].toText().find("Allerta meteo"), std::string::npos);
     }
     testsupport::MosquittoBroker broker;
 };
@@ -126,19 +173,53 @@ TEST_F(PushMessages, MessagesThatAreNotAJsonObjectOrTooLargeAreDroppedAndTheAppK
     EXPECT_TRUE(app->openMenu("Disclaimer")) << app->lastError();
 }
 
-TEST_F(PushMessages, AfterTheBrokerRestartsTheNextActivationConnectsAgain) {
+TEST_F(PushMessages, ABrokerThatRestartsIsReachedAgainWhileTheAppStaysActive) {
     startOnBroker();
+    const std::size_t logFrom = platform::logLines().size();
+    const auto awaySince = SteadyClock::now();
     broker.stop();
     ASSERT_TRUE(waitFor([&] { return logHas("Messaging: connection lost"); }));
-    broker.start();
+    expectConnectedAgainByItself(logFrom, awaySince, 0);
+}
 
+TEST_F(PushMessages, ABrokerThatComesUpAfterTheAppIsReachedWhileTheAppStaysActive) {
+    broker.stop();
+    const auto awaySince = SteadyClock::now();
+    testsupport::AppOptions options;
+    options.broker = broker.address();
+    start(options);
+    // The log starts with the run; the activation's own attempt fails and is reported too.
+    expectConnectedAgainByItself(0, awaySince, 1);
+}
+
+TEST_F(PushMessages, TheAttemptWaitingWhenTheAppGoesToTheBackgroundIsDroppedAndComingBackConnects) {
+    startOnBroker();
+    const std::size_t logFrom = platform::logLines().size();
+    broker.stop();
+    ASSERT_TRUE(waitFor([&] { return logHas("Messaging: connection lost"); }));
+    // While active, the attempt comes once its pause has passed, fails, and the next pause begins.
+    platform::Messaging::passPauseTime(platform::longestReconnectPauseMs);
+    ASSERT_TRUE(waitFor([&] {
+        const int attempts = logCountSince(logFrom, attemptLine);
+        return attempts >= 1 && logCountSince(logFrom, failureLine) == attempts;
+    })) << "no attempt after the pause";
+
+    const std::size_t backgroundFrom = platform::logLines().size();
     app->enterBackground();
+    broker.start();
+    platform::Messaging::passPauseTime(10 * platform::longestReconnectPauseMs);
+    EXPECT_EQ(logCountSince(backgroundFrom, attemptLine), 0) << "an attempt in the background";
+    EXPECT_EQ(logCountSince(backgroundFrom, "FCMConnected"), 0);
+    EXPECT_EQ(broker.connectedClients(), 0);
+
+    const int subscribed = broker.subscriptions("ios_general");
     app->becomeActive();
-    ASSERT_TRUE(waitFor([&] { return logCount("FCMConnected") == 2; }));
-    ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") >= 2; })) << "not subscribed again";
-    broker.publish("ios_general", R"({"alert":"Broker di nuovo attivo"})");
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") > subscribed; })) << "not subscribed again";
+    EXPECT_EQ(logCountSince(backgroundFrom, attemptLine), 0) << "the activation connects, not a pending attempt";
+    broker.publish("ios_general", R"({"alert":"Di ritorno"})");
     ASSERT_TRUE(waitForBoxes(1));
-    EXPECT_NE(app->dialogs().get(0)["text"].toText().find("Broker di nuovo attivo"), std::string::npos);
+    EXPECT_EQ(app->dialogs().get(0)["title"].toText(), "Push message!");
+    EXPECT_NE(app->dialogs().get(0)["text"].toText().find("Di ritorno"), std::string::npos);
 }
 
 TEST_F(PushMessages, WithoutABrokerTheFailedConnectIsNotReported) {

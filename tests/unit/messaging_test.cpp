@@ -1,7 +1,8 @@
 // The messaging client against a private Mosquitto broker: when
 // `fcmconnected` comes after a failed and a successful connect, subscriptions,
 // messages arriving as the main module's remote-notification event, the
-// packet limit, the broker's login, and a broker that goes away.
+// packet limit, the broker's login, and a broker that goes away and comes
+// back, which the client reaches again by itself.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,14 @@ std::string logSince(std::size_t from) {
     const auto& lines = platform::logLines();
     for (std::size_t i = from; i < lines.size(); ++i) text += lines[i] + "\n";
     return text;
+}
+
+// The attempts the client made by itself since `from` (an index into the log).
+int ownAttemptsSince(std::size_t from) {
+    const auto& lines = platform::logLines();
+    int n = 0;
+    for (std::size_t i = from; i < lines.size(); ++i) n += lines[i] == "Messaging: connecting again";
+    return n;
 }
 
 // A client for the receiver, and a private broker that accepts it.
@@ -190,7 +199,7 @@ TEST(Messaging, FailedAttemptReportsOnceWithoutTheSecondAttempt) {
         ASSERT_TRUE(receiver.waitForReport());
         EXPECT_FALSE(fm->connected());
         platform::Runtime::processEvents(700);
-        EXPECT_EQ(receiver.connectedEvents, 1);
+        EXPECT_EQ(receiver.connectedEvents, 1 + ownAttemptsSince(logFrom)) << "each attempt reports once";
         const std::string log = logSince(logFrom);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(log.find(c.password.empty() ? "\x01" : c.password), std::string::npos) << "the password is logged";
@@ -288,15 +297,20 @@ TEST_F(MessagingWithBroker, AMessageSentWhileDisconnectedIsNotKeptAndTheSubscrip
     EXPECT_EQ(receiver.alerts(), std::vector<std::string>{"Di nuovo"});
 }
 
-TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndTheNextConnectReachesItAgain) {
+TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndReachedAgainByItself) {
     connectAndSubscribe();
     const std::size_t logFrom = platform::logLines().size();
+    const int reports = receiver.connectedEvents;
+    const int subscribed = broker.subscriptions("ios_general");
     broker.stop();
     ASSERT_TRUE(platform::Runtime::runUntil([&] { return !fm->connected(); }, 10000));
     EXPECT_NE(logSince(logFrom).find("Messaging: connection lost"), std::string::npos);
 
     broker.start();
-    connectAndSubscribe();
+    ASSERT_TRUE(waitForSubscriptions("ios_general", subscribed + 1)) << "the topic is subscribed again";
+    EXPECT_TRUE(fm->connected());
+    EXPECT_GE(ownAttemptsSince(logFrom), 1);
+    ASSERT_TRUE(receiver.waitForReport(reports + ownAttemptsSince(logFrom))) << "each attempt reports once";
     broker.publish("ios_general", R"({"alert":"Tornato"})");
     ASSERT_TRUE(receiver.waitForNotifications(1));
     EXPECT_EQ(receiver.alerts(), std::vector<std::string>{"Tornato"});
