@@ -68,8 +68,10 @@ QRect visibleRect(QWidget* widget) {
 
 // Where the driver's gestures are in the event times of the window's input:
 // each starts a second after the last one ended, so two taps are never a double tap.
+// They run far past the times a test gives input of its own, so that a press
+// of the driver's and one of the test's never make a double click together.
 ulong& gestureClock() {
-    static ulong clock = 0;
+    static ulong clock = 1UL << 30;
     return clock;
 }
 
