@@ -160,10 +160,12 @@ QWidget* widgetAt(QPointF at) {
 }
 
 // A mouse event of the window as it came, kept before the tracker sends one of
-// its own. Every event made by hand shares its point with the events of the
-// pointer it is made for, the one being handled among them: that one would
-// then read where the tracker's went. So an event the tracker handles after
-// sending one of its own goes on afresh, as it came.
+// its own. Qt keeps one point for each pointing device, and the events made
+// for it share that point: where the display's input comes from the device
+// that the tracker's events are made for (as offscreen, for the drive tool
+// and the tests), the event being handled would then read where the
+// tracker's went. So an event the tracker handles after sending one of its
+// own goes on afresh, as it came.
 struct Pointer {
     explicit Pointer(const QMouseEvent& e)
         : type(e.type()), at(e.position()), global(e.globalPosition()), button(e.button()), buttons(e.buttons()),

@@ -1,13 +1,10 @@
 #pragma once
 // Private to the runtime: mouse input handed to the window as a display's
-// comes, through the application's queue of window-system input. That path
-// keeps the pointer's state (where it is, which buttons are down, the last
-// press, from which it makes a double click) and gives every event a point of
-// its own. An event made by hand and sent straight to the window shares its
-// point with every other one made so: a press the runtime replays while it
-// handles a release moves that release to the press. The screen driver and
-// the tests send presses, moves and releases this way, so that they see what
-// a resident sees.
+// comes, through Qt's handling of window-system input, which keeps the
+// pointer's state as it does for a display (where it is, which buttons are
+// down, the last press, from which it makes a double click). The screen
+// driver and the tests send presses, moves and releases this way, so that
+// they take the path a resident's take.
 
 #include <QEvent>
 #include <QPointF>
