@@ -435,8 +435,7 @@ bool withinDoubleTapTime(ulong first, ulong then) {
 bool releaseIsTap(const QWidget* widget, const QMouseEvent& release) {
     if (const DragTracker* tracker = theTracker(); tracker && tracker->ending()) {
         const Ending& ending = *tracker->ending();
-        const QWidget* under = ending.under;
-        return ending.tap && under && (under == widget || widget->isAncestorOf(under));
+        return ending.tap && within(widget, ending.under);
     }
     // No press came through the window's watch: where the release lands decides.
     return widget->rect().contains(release.position().toPoint());
