@@ -2,10 +2,12 @@
 // it to a widget. A press over content that can scroll, or over a web page,
 // is held back: let go within the touch slop, it is a tap, replayed to its
 // widget when nothing has come over the press point, and the release goes on
-// to whatever took it; moved past the slop, the innermost content that moves
-// along the drag's larger component follows the pointer, else the innermost
-// that moves along the other one, and where none does, the press and its
-// moves go on to the widget (a web page takes taps only, as a phone's does).
+// to whatever took it (a web page gets it where the press was, and none for
+// the second tap of a double tap, each page counting its own); moved past
+// the slop, the innermost content that moves along the drag's larger
+// component follows the pointer, else the innermost that moves along the
+// other one, and where none does, the press and its moves go on to the
+// widget (a web page takes taps only, as a phone's does).
 // A press over anything else goes on at once, and so do its moves and its
 // release. A press on gliding content only stops it; a press while the
 // screen changes is dropped whole; only the primary button acts. Of every
@@ -32,6 +34,7 @@
 #include "drag_qt.h"
 #include "touch_hold_qt.h"
 #include "view_impl_qt.h"
+#include "webview_state_qt.h"
 #include "window_qt.h"
 
 namespace platform {
@@ -118,10 +121,18 @@ bool ownsDrags(const QWidget* target) {
     return false;
 }
 
-bool insideWebView(const QWidget* target) {
-    for (const QWidget* w = target; w; w = w->parentWidget())
-        if (isWebView(w)) return true;
-    return false;
+// The web view that a widget is part of, if any.
+QWidget* webViewAround(QWidget* target) {
+    for (QWidget* w = target; w; w = w->parentWidget())
+        if (isWebView(w)) return w;
+    return nullptr;
+}
+
+bool insideWebView(QWidget* target) { return webViewAround(target) != nullptr; }
+
+// Whether `widget` is `view` or lies inside it.
+bool within(const QWidget* view, const QWidget* widget) {
+    return view && widget && (view == widget || view->isAncestorOf(widget));
 }
 
 // Whether a press there is on text that a drag selects: an editable field or text view.
@@ -147,6 +158,26 @@ QWidget* widgetAt(QPointF at) {
     QWidget* found = top->childAt(at.toPoint());
     return found ? found : top;
 }
+
+// A mouse event of the window as it came, kept before the tracker sends one of
+// its own. Qt keeps one point for each pointing device, and the events made
+// for it share that point: where the display's input comes from the device
+// that the tracker's events are made for (as offscreen, for the drive tool
+// and the tests), the event being handled would then read where the
+// tracker's went. So an event the tracker handles after sending one of its
+// own goes on afresh, as it came.
+struct Pointer {
+    explicit Pointer(const QMouseEvent& e)
+        : type(e.type()), at(e.position()), global(e.globalPosition()), button(e.button()), buttons(e.buttons()),
+          modifiers(e.modifiers()), time(e.timestamp()) {}
+    QEvent::Type type;
+    QPointF at;  // in the window
+    QPointF global;
+    Qt::MouseButton button;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+    ulong time;
+};
 
 // How a press ends for the widget its release goes on to.
 struct Ending {
@@ -260,7 +291,12 @@ private:
                 // all, unless that is a web page or has gone from under it.
                 const bool own = !insideWebView(gesture_.target) && stillUnder(gesture_, gesture_.pressAt);
                 gesture_.mode = own ? Mode::Delivered : Mode::Kept;
-                if (own) replayPress(gesture_);
+                if (own) {
+                    const Pointer moved(e);
+                    replayPress(gesture_);
+                    pass(gesture_.window, moved);
+                    return true;
+                }
             }
         }
         if (DragScrollable* content = gesture_.dragged.get()) {
@@ -284,17 +320,29 @@ private:
             if (DragScrollable* content = s.get(); content && content != dragged) content->letGo({});
         if (dragged) return true;
         switch (ended.mode) {
-            case Mode::Held:
-                // Let go within the slop: a tap, while nothing has come over the
-                // press point; the view that takes the press judges where in it the
-                // release lands (a finger drifts a few dip, across its parts).
-                if (!stillUnder(ended, ended.pressAt) || secondTapOnPage(ended)) return true;
-                replayPress(ended);
-                ending_ = Ending{widgetAt(e.position()), true};
-                return false;
+            case Mode::Held: return releaseHeld(ended, Pointer(e));
             case Mode::Delivered: ending_ = Ending{widgetAt(e.position()), !ended.pastSlop}; return false;
             default: return true;
         }
+    }
+
+    // A held press let go within the slop: a tap, while nothing has come over
+    // the press point. The view that takes the press judges where in it the
+    // release lands (a finger drifts a few dip, across its parts); a web page
+    // takes the tap where the finger came down, unless it is lifted off the
+    // page or it is the second of a double tap there.
+    bool releaseHeld(const Gesture& ended, Pointer release) {
+        if (!stillUnder(ended, ended.pressAt)) return true;
+        QWidget* under = widgetAt(release.at);
+        if (QWidget* page = webViewAround(ended.target)) {
+            if (!within(page, under) || !pageTakesTap(page, ended.pressTime, ended.pressAt)) return true;
+            release.at = ended.pressAt;
+            release.global = ended.pressGlobal;
+        }
+        replayPress(ended);
+        ending_ = Ending{under, true};
+        pass(ended.window, release);
+        return true;
     }
 
     // The moves of the last moments, for the speed at the release.
@@ -344,17 +392,12 @@ private:
                           Qt::LeftButton, g.modifiers);
         press.setTimestamp(g.pressTime);
         pass(g.window, press);
-        if (insideWebView(g.target)) lastPageTap_ = Sample{g.pressTime, g.pressAt};
     }
 
-    // Whether a tap on a web page is the second of a double tap: soon after
-    // the last tap a page took, close to it. A page would take it for a
-    // double click, which selects a word (or follows a link twice); on a
-    // phone it is no tap of its own.
-    bool secondTapOnPage(const Gesture& g) const {
-        if (!lastPageTap_ || !insideWebView(g.target)) return false;
-        return withinDoubleTapTime(lastPageTap_->time, g.pressTime) &&
-               (g.pressAt - lastPageTap_->at).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance();
+    void pass(QWindow* window, const Pointer& p) {
+        QMouseEvent event(p.type, p.at, p.at, p.global, p.button, p.buttons, p.modifiers);
+        event.setTimestamp(p.time);
+        pass(window, event);
     }
 
     void pass(QWindow* window, QMouseEvent& event) {
@@ -365,7 +408,6 @@ private:
 
     Gesture gesture_;
     std::optional<Ending> ending_;
-    std::optional<Sample> lastPageTap_;  // the last press a web page took
     bool passing_ = false;  // an event of the tracker's own goes through untouched
 };
 
@@ -393,8 +435,7 @@ bool withinDoubleTapTime(ulong first, ulong then) {
 bool releaseIsTap(const QWidget* widget, const QMouseEvent& release) {
     if (const DragTracker* tracker = theTracker(); tracker && tracker->ending()) {
         const Ending& ending = *tracker->ending();
-        const QWidget* under = ending.under;
-        return ending.tap && under && (under == widget || widget->isAncestorOf(under));
+        return ending.tap && within(widget, ending.under);
     }
     // No press came through the window's watch: where the release lands decides.
     return widget->rect().contains(release.position().toPoint());

@@ -1,12 +1,12 @@
 // The screen driver's actions: it finds what the window shows and acts on it
 // with real mouse and key events, so hit-testing decides who gets them (a
-// shown progress indicator really takes the tap).
+// shown progress indicator really takes the tap). Its presses, moves and
+// releases come in as a display's do, through the window-system input path.
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineF>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
 
@@ -23,6 +23,7 @@
 #include "log.h"
 #include "loop.h"
 #include "page_impl_qt.h"
+#include "pointer_input_qt.h"
 #include "runtime.h"
 #include "table_impl_qt.h"
 #include "touch_hold_qt.h"
@@ -67,8 +68,10 @@ QRect visibleRect(QWidget* widget) {
 
 // Where the driver's gestures are in the event times of the window's input:
 // each starts a second after the last one ended, so two taps are never a double tap.
+// They run far past the times a test gives input of its own, so that a press
+// of the driver's and one of the test's never make a double click together.
 ulong& gestureClock() {
-    static ulong clock = 0;
+    static ulong clock = 1UL << 30;
     return clock;
 }
 
@@ -187,14 +190,9 @@ bool click(QWidget* widget, QPointF local) {
     QWindow* handle = window->windowHandle();
     if (!handle) return false;
     QPointF at = QPointF(widget->mapTo(window, local.toPoint()));
-    QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
     const ulong time = gestureClock() += 1000;
-    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    press.setTimestamp(time);
-    QCoreApplication::sendEvent(handle, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    release.setTimestamp(time);
-    QCoreApplication::sendEvent(handle, &release);
+    sendPointer(handle, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, time);
+    sendPointer(handle, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, time);
     return true;
 }
 
@@ -444,10 +442,7 @@ bool drag(double x1, double y1, double x2, double y2, int restMs) {
     waitForTouches();
     ulong time = gestureClock() += 1000;
     auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPointF global(phoneWindow()->mapToGlobal(at.toPoint()));
-        QMouseEvent event(type, at, at, global, button, buttons, Qt::NoModifier);
-        event.setTimestamp(time);
-        QCoreApplication::sendEvent(handle, &event);
+        sendPointer(handle, type, at, button, buttons, time);
     };
     constexpr double stepDip = 8;
     constexpr ulong stepMs = 16;

@@ -3,10 +3,12 @@
 // in Web Mercator around the camera; a marker tap opens its info window,
 // moving the camera when the window would not show whole, clear of the
 // buttons; a tap on the info window raises `InfoWindowClick` (marker) at once.
-// Dragging pans, the wheel zooms around the pointer, a double tap zooms in one
-// level about the point tapped. The map always faces
-// north, so the compass only shows the heading. The desktop has no position
-// source: it reports the deployment's town centre as the device's position.
+// A tap acts where the finger came down. Dragging pans, the wheel zooms around
+// the pointer, a double tap zooms in one level about the point tapped: two
+// quick taps, the second pressed soon after the first let go, with no drag
+// between. The map always faces north, so the compass only shows the heading.
+// The desktop has no position source: it reports the deployment's town centre
+// as the device's position.
 
 #include <QLineF>
 #include <QMouseEvent>
@@ -168,6 +170,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* e) override {
         pressAt_ = e->position();
+        pressTime_ = e->timestamp();
         lastAt_ = pressAt_;
         dragging_ = false;
     }
@@ -176,6 +179,7 @@ protected:
         if (!(e->buttons() & Qt::LeftButton)) return;
         if (!dragging_ && (e->position() - pressAt_).manhattanLength() < dragThreshold) return;
         dragging_ = true;
+        lastPlainTap_.reset();  // a drag between two taps makes them no double tap
         stopAnimation();
         const QPointF delta = e->position() - lastAt_;
         lastAt_ = e->position();
@@ -189,7 +193,8 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
-        if (!dragging_) tap(e->position(), e->timestamp());
+        // A tap acts where the finger came down, wherever it drifted to within the slop.
+        if (!dragging_) tap(pressAt_, pressTime_, e->timestamp());
         dragging_ = false;
     }
 
@@ -203,6 +208,12 @@ protected:
     }
 
 private:
+    // A quick tap on the plain map: when it was let go, where it was pressed.
+    struct PlainTap {
+        ulong released;
+        QPointF at;
+    };
+
     // The camera zoomed to `zoom` about a point of the view: the place under it stays under it.
     CameraPosition zoomedAbout(const CameraPosition& c, QPointF at, double zoom) const {
         const QPointF fromCentre = at - QPointF(width() / 2.0, height() / 2.0);
@@ -237,10 +248,11 @@ private:
             });
     }
 
-    // Whether a tap on the plain map at that time and point is the second of a double tap.
-    bool secondOfDoubleTap(QPointF at, ulong time, const std::optional<std::pair<ulong, QPointF>>& before) const {
-        return before && withinDoubleTapTime(before->first, time) &&
-               QLineF(before->second, at).length() <= doubleTapReach;
+    // Whether a tap on the plain map pressed at that time and point is the
+    // second of a double tap: pressed soon after the last quick tap let go, near it.
+    bool secondOfDoubleTap(QPointF at, ulong pressed, const std::optional<PlainTap>& before) const {
+        return before && withinDoubleTapTime(before->released, pressed) &&
+               QLineF(before->at, at).length() <= doubleTapReach;
     }
 
     void stopAnimation() {
@@ -254,7 +266,8 @@ private:
         return f;
     }
 
-    void tap(QPointF at, ulong time) {
+    // A tap pressed at `at` at event time `pressed`, let go at `released`.
+    void tap(QPointF at, ulong pressed, ulong released) {
         // Only taps on the plain map make a double tap.
         const auto before = std::exchange(lastPlainTap_, std::nullopt);
         if (state_->compass && compassRect().contains(at)) return;
@@ -280,10 +293,12 @@ private:
             state_->openInfo = nullptr;
             update();
         }
-        if (secondOfDoubleTap(at, time, before))
+        // Only a quick tap, let go within the double-tap time, makes half of a double tap.
+        if (!withinDoubleTapTime(pressed, released)) return;
+        if (secondOfDoubleTap(at, pressed, before))
             zoomInAbout(at);
         else
-            lastPlainTap_.emplace(time, at);
+            lastPlainTap_ = PlainTap{released, at};
     }
 
     // Moves the camera, animated, as little as makes the marker's info window
@@ -362,8 +377,9 @@ private:
     QPointer<QVariantAnimation> animation_;
     std::optional<CameraPosition> heading_;  // where the camera animation comes to rest
     QPointF pressAt_, lastAt_;
+    ulong pressTime_ = 0;
     bool dragging_ = false;
-    std::optional<std::pair<ulong, QPointF>> lastPlainTap_;  // the time and point of the last tap on the plain map
+    std::optional<PlainTap> lastPlainTap_;  // the last quick tap on the plain map
 };
 
 // The Qt side of a map view.

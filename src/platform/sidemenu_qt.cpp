@@ -127,9 +127,12 @@ void SideMenuController::Impl::placeDrawer(double left) {
 }
 
 void SideMenuController::Impl::animateTo(double target, bool opening) {
+    // Only a drawer that comes or goes holds touches: one that springs back
+    // open after a short drag, or is closed again, is already at rest for the eye.
+    const bool comesOrGoes = open != opening;
     open = opening;
     if (!widget) return;
-    holdTouches();
+    if (comesOrGoes) holdTouches();
     if (slide) slide->stop();
     // The shield follows the new state at once, also when the centre is already where it goes.
     placeDrawer(centreLeft);

@@ -1,12 +1,13 @@
-// TableView: a plain list of single-line rows of rich text. A tap selects a
-// row and raises `SelectedChanged` (section 0, row index) at once; a drag or
-// the wheel scrolls the rows. A row's text too wide for it ends with "…".
+// TableView: a plain list of single-line rows of rich text. A tap selects the
+// row pressed and raises `SelectedChanged` (section 0, row index) at once; a
+// drag or the wheel scrolls the rows. A row's text too wide for it ends with "…".
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 #include "drag_qt.h"
 #include "richtext_qt.h"
@@ -30,6 +31,8 @@ public:
     bool scrollsAlong(Qt::Orientation axis) const override;
     QPointF scrollContentBy(QPointF delta) override;
     QObject* asObject() override { return this; }
+    // The rows changed under a press: its release taps none of them.
+    void forgetPress() { pressedRow_ = -1; }
 
 protected:
     void paintContent(QPainter& painter) override;
@@ -124,9 +127,9 @@ void TableWidget::mousePressEvent(QMouseEvent* event) {
 
 void TableWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    int row = owner ? owner->rowAt(event->position().y()) : -1;
-    bool tapped = row >= 0 && row == pressedRow_ && releaseIsTap(this, *event);
-    pressedRow_ = -1;
+    // A tap picks the row pressed, wherever in the table the finger lifts.
+    const int row = std::exchange(pressedRow_, -1);
+    const bool tapped = owner && row >= 0 && releaseIsTap(this, *event);
     if (!tapped) return;
     owner->selected = row;
     update();
@@ -153,6 +156,7 @@ void TableView::reloadAll() {
     TableImpl& s = state(*this);
     s.shown = s.rows;
     s.selected = -1;
+    if (auto* w = static_cast<TableWidget*>(s.widget.data())) w->forgetPress();
     s.scrollBy(0);
 }
 

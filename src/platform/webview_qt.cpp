@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     }
     QPointF scrollContentBy(QPointF delta) override;
     QObject* asObject() override { return this; }
+
+    // The last tap the page took: its event time and where it was pressed, in the window.
+    struct Tap {
+        ulong time;
+        QPointF at;
+    };
+    std::optional<Tap> lastTap;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -161,6 +169,17 @@ struct WebViewImpl : View::Impl {
 QPointF webPageScrolled(const WebView& view) {
     const auto* impl = static_cast<const WebViewImpl*>(view.impl());
     return impl->host ? impl->host->pageScroll().position : QPointF();
+}
+
+bool pageTakesTap(QWidget* page, ulong time, QPointF at) {
+    auto* host = dynamic_cast<WebHost*>(page);
+    if (!host) return true;
+    const std::optional<WebHost::Tap>& last = host->lastTap;
+    if (last && withinDoubleTapTime(last->time, time) &&
+        (at - last->at).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance())
+        return false;
+    host->lastTap = WebHost::Tap{time, at};
+    return true;
 }
 
 bool anyWebViewSettling() {

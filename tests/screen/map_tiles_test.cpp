@@ -182,10 +182,8 @@ void dragFrameByFrame(QPointF from, QPointF to) {
     const int steps = static_cast<int>(std::ceil(QLineF(from, to).length() / 8));
     for (int i = 1; i <= steps; ++i) {
         const QPointF at = from + (to - from) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
         const std::int64_t frames = platform::driver::framesPainted();
-        QCoreApplication::sendEvent(window, &move);
+        windowinput::mouseAt(QEvent::MouseMove, at.x(), at.y());
         ASSERT_TRUE(platform::Runtime::runUntil([&] { return platform::driver::framesPainted() > frames; }, 5000));
     }
     windowinput::mouseAt(QEvent::MouseButtonRelease, to.x(), to.y());

@@ -1,14 +1,16 @@
 // The map view: markers stand where Web Mercator puts them around the
 // camera; a tap on a marker opens its info window and a tap on the info
-// window raises `InfoWindowClick` with that marker; a window that would not
-// show whole, clear of the buttons, moves the camera; a double tap on the
-// plain map zooms in one level about the point tapped; the maps key reaches
-// the map layer once, however many maps are opened.
+// window raises `InfoWindowClick` with that marker; a tap acts where it was
+// pressed; a window that would not show whole, clear of the buttons, moves
+// the camera; a double tap on the plain map (two quick taps, no drag between)
+// zooms in one level about the point tapped; the maps key reaches the map
+// layer once, however many maps are opened.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/deployment.h"
 #include "platform/mapview.h"
@@ -218,4 +220,65 @@ TEST_F(MapViewTest, ADoubleTapOnThePlainMapZoomsInOneLevelAboutThePointTapped) {
     // The head stands three quarters of the pin's 32 dip above its tip.
     EXPECT_NEAR(placed.x, x, 0.5);
     EXPECT_NEAR(placed.y + 24, y, 0.5);
+}
+
+TEST_F(MapViewTest, OnlyTwoQuickTapsWithNoDragBetweenThemZoomTheMap) {
+    // Presses, moves and releases on the plain map, in the window (the map
+    // stands under the 44 high bar), at event times after the case's start.
+    struct Step {
+        QEvent::Type type;
+        double x, y;
+        ulong at;
+    };
+    const auto press = QEvent::MouseButtonPress, move = QEvent::MouseMove, release = QEvent::MouseButtonRelease;
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        double zoomed;
+    } cases[] = {
+        {"two quick taps", {{press, 100, 444, 0}, {release, 100, 444, 60}, {press, 100, 444, 200}, {release, 100, 444, 260}}, 1},
+        {"a long press, then a quick tap",
+         {{press, 100, 444, 0}, {release, 100, 444, 900}, {press, 100, 444, 1000}, {release, 100, 444, 1060}}, 0},
+        {"a tap, a drag, a tap at one spot",
+         {{press, 100, 444, 0}, {release, 100, 444, 60}, {press, 200, 300, 100}, {move, 200, 320, 116},
+          {move, 200, 340, 132}, {release, 200, 340, 140}, {press, 100, 444, 200}, {release, 100, 444, 260}},
+         0},
+        {"a quick tap, then a long press", {{press, 100, 444, 0}, {release, 100, 444, 60}, {press, 100, 444, 200}, {release, 100, 444, 1000}}, 0},
+    };
+    auto& map = *app->maps.front();
+    const auto& d = platform::deployment();
+    ulong start = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        map.moveCamera(d.townLat, d.townLon, zoom, false);
+        for (const Step& step : c.steps) windowinput::mouseAt(step.type, step.x, step.y, Qt::LeftButton, start + step.at);
+        ASSERT_TRUE(harness.waitIdle());
+        EXPECT_DOUBLE_EQ(harness.dump()["camera"]["zoom"].toNumber(), zoom + c.zoomed);
+        start += 100000;
+    }
+}
+
+TEST_F(MapViewTest, ATapActsWhereItWasPressedWhereverItDriftsWithinTheSlop) {
+    const auto& map = *app->maps.front();
+    // The pin's head stands 24 dip above its tip; the map stands under the 44 high bar.
+    const auto head = map.markerPoint(1);
+    const struct {
+        const char* what;
+        double y1, y2;
+        bool opens;
+    } cases[] = {
+        {"pressed on the pin near its tip, let go 5 dip below it", head.y + 22, head.y + 27, true},
+        {"pressed below the pin, let go on it", head.y + 27, head.y + 22, false},
+    };
+    ulong time = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(harness.tapTag("map"));  // the empty middle of the map closes any info window
+        ASSERT_LT(map.infoWindowPoint().x, 0);
+        windowinput::mouseAt(QEvent::MouseButtonPress, head.x, 44 + c.y1, Qt::LeftButton, time += 10000);
+        windowinput::mouseAt(QEvent::MouseMove, head.x, 44 + c.y2, Qt::LeftButton, time + 16);
+        windowinput::mouseAt(QEvent::MouseButtonRelease, head.x, 44 + c.y2, Qt::LeftButton, time + 32);
+        ASSERT_TRUE(harness.waitIdle());
+        EXPECT_EQ(map.infoWindowPoint().x >= 0, c.opens);
+    }
 }

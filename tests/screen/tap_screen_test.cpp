@@ -1,12 +1,13 @@
 // Taps as a finger makes them: a press that drifts a few dip within the view
 // pressed, across its parts, taps it, also over content that scrolls; a
-// release on another view taps neither; only the primary button taps,
-// drags or scrolls.
+// table's row takes a tap that drifts into the next row; a release on
+// another view taps neither; only the primary button taps, drags or scrolls.
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,4 +121,56 @@ TEST(TapScreen, OnlyThePrimaryButtonTapsDragsOrScrolls) {
     ASSERT_TRUE(driver::waitIdle(5000));
     EXPECT_TRUE(dialog->isShown());
     EXPECT_TRUE(app->eventsNamed("dialog_result").empty());
+}
+
+TEST(TapScreen, ATableRowTakesATapDriftingIntoTheNextRowAndNothingPastTheSlopOrOffTheTable) {
+    // Rows are 44 high. Where the table's first row starts in the window, for
+    // each table: the sample's own (three rows that fit), the same holding its
+    // rows four times (they scroll), and one of three rows inside the scroll
+    // view (the view around it scrolls).
+    const struct {
+        const char* what;
+        std::function<double(sample::SampleApp&)> prepare;
+    } tables[] = {
+        {"a table whose rows fit", [](sample::SampleApp&) { return 444.0; }},
+        {"a table whose rows scroll",
+         [](sample::SampleApp& app) {
+             std::vector<platform::TableRow> rows;
+             for (int i = 0; i < 4; ++i)
+                 for (const platform::TableRow& row : app.table->rows()) rows.push_back(row);
+             app.table->setRows(rows);
+             app.table->reloadAll();
+             return 444.0;
+         }},
+        {"a table inside a view that scrolls",
+         [](sample::SampleApp& app) {
+             auto inner = platform::TableView::create(&app, "tbl");
+             inner->setRows(app.table->rows());
+             inner->reloadAll();
+             app.scroll->panel()->addView(inner, 0, 0, 355, 132);
+             return 234.0;
+         }},
+    };
+    const struct {
+        const char* what;
+        double from, to;  // in the window, down from the first row's top
+        const char* picked;  // the event, or none
+    } drags[] = {
+        {"pressed near the first row's foot, let go 6 dip into the second", 40, 46, "tbl_selectedchanged(0, 0)"},
+        {"pressed near the second row's head, let go 6 dip into the first", 47, 41, "tbl_selectedchanged(0, 1)"},
+        {"let go past the slop", 30, 44, nullptr},
+        {"let go off the table", 3, -3, nullptr},
+    };
+    for (const auto& table : tables) {
+        for (const auto& drag : drags) {
+            SCOPED_TRACE(std::string(table.what) + ", " + drag.what);
+            auto app = sample::launchSample();
+            const double top = table.prepare(*app);
+            ASSERT_TRUE(driver::waitIdle(5000));
+            ASSERT_TRUE(driver::drag(100, top + drag.from, 100, top + drag.to, 40));
+            ASSERT_TRUE(driver::waitIdle(5000));
+            const std::vector<std::string> picked = app->eventsNamed("tbl_selectedchanged");
+            EXPECT_EQ(picked, drag.picked ? std::vector<std::string>{drag.picked} : std::vector<std::string>{});
+        }
+    }
 }

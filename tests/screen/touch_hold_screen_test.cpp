@@ -1,6 +1,7 @@
 // What has just come or gone (a page, the drawer, a dialog) takes no touch
 // until it has come to rest, as a phone's transitions do: the second tap of
-// a double tap never acts on what the first one opened.
+// a double tap never acts on what the first one opened. A drawer that
+// neither comes nor goes holds no touch.
 
 #include <gtest/gtest.h>
 
@@ -109,5 +110,44 @@ TEST(TouchHoldScreen, ATapSoonAfterOneThatChangedTheScreenTapsNothingAndOneOnceI
         }
         ASSERT_TRUE(driver::waitIdle(5000));
         EXPECT_EQ(app->eventsNamed(c.secondEvent).size(), 1u) << "a tap once the screen rests";
+    }
+}
+
+TEST(TouchHoldScreen, ADrawerThatNeitherComesNorGoesTakesATapAtOnce) {
+    const struct {
+        const char* what;
+        bool open;  // the drawer at the start
+        std::function<void(sample::SampleApp&, ulong&)> act;
+        QPoint tap;
+        const char* event;
+    } cases[] = {
+        // The shield over the centre (from the drawer's 280 on), dragged 30 to
+        // the left: the centre follows and springs back open. Then the menu's
+        // first entry.
+        {"a drawer dragged a little that springs back open", true,
+         [](sample::SampleApp&, ulong& time) {
+             windowinput::mouseAt(QEvent::MouseButtonPress, 330, 300, Qt::LeftButton, time += 10000);
+             for (int x = 320; x >= 300; x -= 10)
+                 windowinput::mouseAt(QEvent::MouseMove, x, 300, Qt::LeftButton, time += 16);
+             windowinput::mouseAt(QEvent::MouseButtonRelease, 300, 300, Qt::LeftButton, time += 16);
+         },
+         barLeft, "lstmenu_itemclick"},
+        {"a drawer already closed closed again", false,
+         [](sample::SampleApp& app, ulong&) { app.drawer->closeLeftMenu(); }, button, "btn_click"},
+    };
+    ulong time = 500000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto app = sample::launchSample();
+        if (c.open) app->drawer->openLeftMenu();
+        ASSERT_TRUE(driver::waitIdle(5000));
+        ASSERT_EQ(app->drawer->isOpen(), c.open);
+        stepped::SteppedAnimations frames;
+        c.act(*app, time);
+        frames.advance(16);
+        EXPECT_EQ(app->drawer->isOpen(), c.open);
+        clickAt(c.tap.x(), c.tap.y(), Qt::LeftButton, time += 1000);
+        frames.advance(400);
+        EXPECT_EQ(app->eventsNamed(c.event).size(), 1u) << "a tap a frame after";
     }
 }

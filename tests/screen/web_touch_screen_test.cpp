@@ -1,8 +1,9 @@
 // Touches on a web page, as on a phone's: a drag scrolls the page as far as
 // it runs instead of selecting its text, and a page that cannot move along it
 // leaves it to the scroll view around it; a tap follows a link unless a view
-// came over the press; a double click selects nothing and other buttons do
-// nothing, no desktop menu included.
+// came over the press, and acts where it was pressed; a double click selects
+// nothing, each page counting its own taps, and other buttons do nothing, no
+// desktop menu included.
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,48 @@ TEST_F(WebTouch, ADoubleTapSelectsNoTextNorFollowsALinkTwiceAndOtherButtonsDoNot
     EXPECT_EQ(app->overrides, std::vector<std::string>{"https://www.example.org/notizia"});
     EXPECT_TRUE(server.requestsFor(reports() + "/contextmenu").empty());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu pops up";
+}
+
+TEST_F(WebTouch, ATapOnAPageActsWhereItWasPressedWhereverItDriftsWithinTheSlop) {
+    // The link is 150 high, 250 down the page, under the 44 high bar: from the window's 294 to 444.
+    const struct {
+        const char* what;
+        double y1, y2;
+        bool follows;
+    } cases[] = {
+        {"pressed on the link near its foot, let go 6 dip below it", 440, 446, true},
+        {"pressed below the link, let go on it", 448, 442, false},
+    };
+    ulong time = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadPage();
+        app->overrides.clear();
+        mouseAt(QEvent::MouseButtonPress, 180, c.y1, Qt::LeftButton, time += 10000);
+        mouseAt(QEvent::MouseMove, 180, c.y2, Qt::LeftButton, time + 16);
+        mouseAt(QEvent::MouseButtonRelease, 180, c.y2, Qt::LeftButton, time + 32);
+        // The link asks to go to its address at once after the tap; a page
+        // that does not go has at least reported the press.
+        ASSERT_TRUE(platform::Runtime::runUntil(
+            [&] { return c.follows ? !app->overrides.empty() : !presses().empty(); }, 10000));
+        ASSERT_TRUE(harness.waitIdle());
+        EXPECT_EQ(app->overrides.size(), c.follows ? 1u : 0u);
+    }
+}
+
+TEST_F(WebTouch, ATapOnAPageJustShownIsNeverTheSecondOfADoubleTapOnAnother) {
+    // A tap on the link (150 high, 250 down the page, under the 44 high bar),
+    // then another page shown over the first and a tap at the same point soon
+    // after: each page follows its link.
+    loadPage();
+    windowinput::clickAt(180, 44 + 300, Qt::LeftButton, 10000);
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return app->overrides.size() == 1; }, 10000));
+    app->web = platform::WebView::create(app.get(), "web");
+    app->page->rootPanel()->addView(app->web, 0, 0, 375, 600);
+    loadPage();
+    windowinput::clickAt(180, 44 + 300, Qt::LeftButton, 10200);
+    EXPECT_TRUE(platform::Runtime::runUntil([&] { return app->overrides.size() == 2; }, 10000))
+        << "the new page did not follow its link";
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !presses().empty(); }, 10000));
+    EXPECT_EQ(presses(), std::vector<std::string>{"button=0&count=1&selected="}) << "a double click";
 }

@@ -1,18 +1,20 @@
 #pragma once
 // Input sent to the window in sight as the display would send it, for tests
-// that need more than the driver's taps and drags: a press and its release
-// apart, other buttons, double clicks, a key typed into the view that holds
-// the focus, a turn of the wheel.
+// that need more than the driver's taps and drags: a press, moves and a
+// release apart, other buttons, double clicks, a key typed into the view that
+// holds the focus, a turn of the wheel. Presses, moves and releases take the
+// window-system path, as the driver's do.
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include "platform/pointer_input_qt.h"
 
 namespace windowinput {
 
@@ -23,17 +25,13 @@ inline QWindow* shownWindow() {
     return nullptr;
 }
 
-// A press, a double click or a release of a button (the left unless named)
-// at a point of the window, in dip, bearing an event time in ms.
+// A press, a move or a release of a button (the left unless named; a move
+// holds it) at a point of the window, in dip, bearing an event time in ms.
 inline void mouseAt(QEvent::Type type, double x, double y, Qt::MouseButton button = Qt::LeftButton,
                     ulong time = 0) {
-    QWindow* window = shownWindow();
-    if (!window) return;
-    const QPointF at(x, y);
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
-    event.setTimestamp(time);
-    QCoreApplication::sendEvent(window, &event);
+    platform::sendPointer(shownWindow(), type, QPointF(x, y), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, time);
 }
 
 // A click of a button at a point of the window, at an event time.
@@ -42,13 +40,11 @@ inline void clickAt(double x, double y, Qt::MouseButton button, ulong time) {
     mouseAt(QEvent::MouseButtonRelease, x, y, button, time + 60);
 }
 
-// Two clicks of the left button `apartMs` apart, as a display reports them:
-// the second press is followed by a double click.
+// Two clicks of the left button `apartMs` apart: the window system makes the
+// second press a double click.
 inline void doubleClickAt(double x, double y, ulong time, ulong apartMs = 150) {
     clickAt(x, y, Qt::LeftButton, time);
-    mouseAt(QEvent::MouseButtonPress, x, y, Qt::LeftButton, time + apartMs);
-    mouseAt(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, time + apartMs);
-    mouseAt(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, time + apartMs + 60);
+    clickAt(x, y, Qt::LeftButton, time + apartMs);
 }
 
 // Turns the mouse wheel by `notches` (down when positive) over a point of the window, in dip.
