@@ -27,6 +27,7 @@
 #include "loop.h"
 #include "maptiles_qt.h"
 #include "module.h"
+#include "pauses.h"
 #include "tile_pauses.h"
 #include "tile_requests.h"
 
@@ -39,29 +40,7 @@ constexpr std::uintmax_t diskBytes = 64ull * 1024 * 1024;  // tile files in the 
 constexpr std::size_t maxTileBytes = 1024 * 1024;          // a bigger answer is no tile
 constexpr std::size_t maxInFlight = 6;
 
-// The steady time the pauses are read against, in ms; tests hold it still and move it on.
-class PauseClock {
-public:
-    std::int64_t now() const { return (held_ ? heldAt_ : steady()) + offset_; }
-    // Holding or letting go leaves the time where it is.
-    void hold(bool held) {
-        const std::int64_t at = now();
-        held_ = held;
-        heldAt_ = steady();
-        offset_ = at - heldAt_;
-    }
-    void pass(std::int64_t ms) { offset_ += ms; }
-
-private:
-    static std::int64_t steady() {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    }
-    bool held_ = false;
-    std::int64_t heldAt_ = 0;
-    std::int64_t offset_ = 0;
-};
-
+// The steady time the pauses are read against; tests hold it still and move it on.
 PauseClock pauseClock;
 
 // A refusal to answer for a while, rather than a fault of the tile.

@@ -29,6 +29,7 @@
 #include "log.h"
 #include "loop.h"
 #include "messaging.h"
+#include "pauses.h"
 #include "reconnect_pauses.h"
 
 namespace platform {
@@ -46,14 +47,8 @@ constexpr int keepAliveSeconds = 30;
 // How often the network loop wakes to look for a stop request.
 constexpr int loopWakeMs = 200;
 
-// What tests have moved the clock of the pauses on by.
-std::int64_t pauseClockOffsetMs = 0;
-
-// Steady time in ms, which the pauses between attempts are read against.
-std::int64_t pauseClockNow() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + pauseClockOffsetMs;
-}
+// The steady time the pauses between attempts are read against; tests move it on.
+PauseClock pauseClock;
 
 // "1.2 s", whatever the locale's decimal sign.
 std::string seconds(std::int64_t ms) {
@@ -321,7 +316,7 @@ struct Messaging::Impl {
     void scheduleAttempt() {
         if (!wanted) return;
         const std::int64_t pause = pauses.next(std::uniform_real_distribution<double>(0.0, 1.0)(random));
-        attemptDue = pauseClockNow() + pause;
+        attemptDue = pauseClock.now() + pause;
         log("Messaging: next attempt in " + seconds(pause));
         armWake();
     }
@@ -334,14 +329,14 @@ struct Messaging::Impl {
             QObject::connect(wake.get(), &QTimer::timeout, wake.get(),
                              [this] { runGuarded([this] { attemptIfDue(); }); });
         }
-        const std::int64_t left = std::clamp<std::int64_t>(*attemptDue - pauseClockNow(), 0, longestReconnectPauseMs);
+        const std::int64_t left = std::clamp<std::int64_t>(*attemptDue - pauseClock.now(), 0, longestReconnectPauseMs);
         wake->start(static_cast<int>(left));
     }
 
     // Makes the attempt of its own once its pause has passed.
     void attemptIfDue() {
         if (!attemptDue) return;
-        if (pauseClockNow() < *attemptDue) {
+        if (pauseClock.now() < *attemptDue) {
             armWake();  // woken early
             return;
         }
@@ -375,7 +370,7 @@ struct Messaging::Impl {
             when([reason](Impl& impl) {
                 log("Messaging: connection lost (" + reason + ")");
                 impl.reset();
-                impl.pauses.connectionEnded(pauseClockNow() - impl.connectedAt);
+                impl.pauses.connectionEnded(pauseClock.now() - impl.connectedAt);
                 impl.scheduleAttempt();
             });
         };
@@ -394,7 +389,7 @@ struct Messaging::Impl {
 
     void onConnected() {
         connected = true;
-        connectedAt = pauseClockNow();
+        connectedAt = pauseClock.now();
         for (const std::string& topic : topics) session->subscribe(topic);
         const int at = generation;
         std::weak_ptr<Impl*> weak = alive;
@@ -450,7 +445,7 @@ void Messaging::subscribeToTopic(const std::string& topic) {
 bool Messaging::connected() const { return impl_->connected; }
 
 void Messaging::passPauseTime(std::int64_t ms) {
-    pauseClockOffsetMs += ms;
+    pauseClock.pass(ms);
     const std::vector<Impl*> woken = clients();
     for (Impl* impl : woken)
         if (std::find(clients().begin(), clients().end(), impl) != clients().end()) impl->attemptIfDue();

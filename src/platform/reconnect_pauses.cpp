@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pauses.h"
+
 namespace platform {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr int doublings = 5;
 }  // namespace
 
 std::int64_t ReconnectPauses::next(double random) {
-    const std::int64_t step = std::min(firstReconnectPauseMs << row_, longestReconnectPauseMs);
+    const std::int64_t step = doubledPause(firstReconnectPauseMs, longestReconnectPauseMs, row_);
     const double share = 1.0 - reconnectPauseSpread + 2.0 * reconnectPauseSpread * std::clamp(random, 0.0, 1.0);
     row_ = std::min(row_ + 1, doublings);
     return std::min<std::int64_t>(std::llround(static_cast<double>(step) * share), longestReconnectPauseMs);

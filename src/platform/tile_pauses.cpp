@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "http_date.h"
+#include "pauses.h"
 
 namespace platform::maptiles {
 
@@ -15,11 +16,7 @@ bool digitsOnly(std::string_view text) {
 
 }  // namespace
 
-std::int64_t pauseAfter(int failures) {
-    std::int64_t pause = firstPauseMs;
-    for (int i = 1; i < failures && pause < longestPauseMs; ++i) pause *= 2;
-    return std::min(pause, longestPauseMs);
-}
+std::int64_t pauseAfter(int failures) { return doubledPause(firstPauseMs, longestPauseMs, failures - 1); }
 
 void TilePauses::failed(TileKey key, std::int64_t now) {
     if (!tiles_.contains(key) && tiles_.size() >= rememberedFailures) forgetOne();

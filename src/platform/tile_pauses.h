@@ -26,8 +26,9 @@ constexpr std::size_t rememberedFailures = 1024;
 // A tile waits firstPauseMs after its first failure, twice as long after each
 // further one, up to longestPauseMs; an answer forgets its failures. A refusal
 // pauses every tile of the server for as long as it asks (or, when it does not
-// say, as a tile's failure would), whatever answers come in meanwhile, and a refusal that comes while that pause
-// runs does not lengthen it unless it asks for more.
+// say, as a tile's failure would), whatever answers come in meanwhile, and a
+// refusal that comes while that pause runs does not lengthen it unless it asks
+// for more.
 class TilePauses {
 public:
     void failed(TileKey key, std::int64_t now);
