@@ -55,7 +55,7 @@ platform::RichText cardText(const platform::Map& farmacia, const std::string& tu
 
 // Waits for the pharmacies file, the shifts file, and the two shift-day lookups.
 platform::Sub Main::Farmacie_FarmaciaAperta() {
-    loadContentList(imenu);
+    loadContentList();
     // The cards go to this page's list, whatever `clv` names when the answers arrive.
     const customlistviewPtr list = clv;
     home->setTitle("Farmacie di turno");

@@ -16,7 +16,7 @@ namespace civora {
 
 // Waits for the categories file.
 platform::Sub Main::InfoCitta_CaricaListaCategorie() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("InfoCittà");
 

@@ -20,7 +20,7 @@ platform::Sub Main::CaricaMappe() {
     const platform::HudPtr hud = hd;
     // The indicator comes up before the page is cleared.
     const ProgressGuard progress(hud, "Caricamento dati...");
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("Menu Mappe");
 

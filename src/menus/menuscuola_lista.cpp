@@ -17,7 +17,7 @@ namespace civora {
 
 // Waits for the schools file.
 platform::Sub Main::MenuScuola_CaricaListaMenuScuole() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("Menu Scuole");
     const platform::HudPtr hud = hd;

@@ -44,7 +44,7 @@ std::string Main::getstringdayfb(int day) {
 
 // Waits for the pizzerias file's job.
 platform::Sub Main::Fornolista_CaricaPizzerieLista() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("Fornolista");
     const platform::HudPtr hud = hd;

@@ -18,7 +18,7 @@ namespace civora {
 
 // Waits for the restaurants file's job.
 platform::Sub Main::MenuDelGiorno_CaricaElenco() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("Menu del giorno");
     const platform::HudPtr hud = hd;

@@ -25,7 +25,7 @@ void Main::storicoatti_chiudi() {
 }
 
 void Main::storicoatti_lista() {
-    loadContentList(imenu);
+    loadContentList();
     // The acts page keeps its own list: a search fills it whatever `clv` names by then.
     attiList = clv;
     home->setTitle("Storico Atti Orvenzo");

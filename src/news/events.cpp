@@ -67,7 +67,7 @@ platform::Sub Main::FBEventi_Scarica(std::string stitle, std::string id) {
 }
 
 std::string Main::fbeventi_leggidati(const std::string& title, const std::string& text) {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle(title);
     // A malformed answer ends the fill: the error goes to the log and the

@@ -34,7 +34,7 @@ platform::RichText newsRow(const platform::Map& item) {
 
 // Waits for the news list's job, then for one turn of the loop before each row.
 platform::Sub Main::NewsOrvenzo_CaricaLista() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("News Comune di Orvenzo");
     const platform::HudPtr hud = hd;

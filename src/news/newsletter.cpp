@@ -25,7 +25,7 @@ constexpr const char* userAgent = "CIVORA";
 
 // Waits for the listing's job.
 platform::Sub Main::Newsletter_ScaricaLista() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("Newsletter Orvenzo");
     const platform::HudPtr hud = hd;

@@ -23,7 +23,7 @@ namespace civora {
 
 // Waits for the associations file, then for each association's events in turn.
 platform::Sub Main::FBEventi_Sport() {
-    loadContentList(imenu);
+    loadContentList();
     const customlistviewPtr list = clv;
     home->setTitle("Eventi - Associazioni sportive Orvenzo");
     const platform::HudPtr hud = hd;

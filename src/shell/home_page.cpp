@@ -11,10 +11,10 @@ void Main::clearHome() {
     storicoatti_chiudi();
 }
 
-void Main::loadContentList(std::int32_t feature) {
+void Main::loadContentList() {
     clearHome();
     home->rootPanel()->loadLayout("layclv", *this);
-    contentLists.bind(clv, feature);
+    contentLists.bind(clv, imenu);
 }
 
 }  // namespace civora

@@ -50,9 +50,10 @@ public:
     // and ends the acts page, so a running acts load adds no more rows.
     void clearHome();
     // Empties `home` and loads an empty content list into `clv`, whose taps
-    // mean what the rows of `feature` (a side-menu value) mean for as long as
-    // the list is shown, whatever the side menu chooses meanwhile.
-    void loadContentList(std::int32_t feature);
+    // mean what the rows of the entry chosen now (`imenu`, which started the
+    // load) mean for as long as the list is shown, whatever the side menu
+    // chooses meanwhile.
+    void loadContentList();
 
     // --- home, disclaimer, web links, version check (shell/) ---
     platform::Sub CaricaHome();
