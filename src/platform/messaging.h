@@ -13,6 +13,12 @@
 // once connected it subscribes again to the topics asked for so far.
 // disconnect() drops the attempt waiting for its pause. Without a usable
 // broker address there is nothing to try again.
+//
+// The client connects under the id it keeps in the documents folder, to a
+// session the broker keeps for a week after a connection ends, and takes its
+// topics at QoS 1: a message published at QoS 1 while the app is away waits
+// at the broker and arrives, in order, at the next connection. Where no id
+// can be kept it connects on a clean session, which keeps nothing.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +47,9 @@ public:
     // Tests: moves the clock that the pauses between attempts run on by `ms`;
     // an attempt whose pause has passed is made at once.
     static void passPauseTime(std::int64_t ms);
+    // Tests: holds that clock still, so that no pause passes until it is
+    // moved on or let go (false).
+    static void holdPauseTime(bool held);
 
     struct Impl;
 

@@ -5,8 +5,11 @@
 // of an ended connection does nothing. While the client is wanted (between
 // connect and disconnect) a failed attempt or a lost connection is followed,
 // after a pause that grows (reconnect_pauses.h), by an attempt of its own,
-// timed on the main loop. Messages are QoS 0 on a clean session: what is
-// published while the client is away is not kept for it.
+// timed on the main loop. The client connects under the id it keeps
+// (messaging_identity.h) to a session the broker keeps for a week, and takes
+// its topics at QoS 1: what is published at QoS 1 while it is away (in the
+// background, between attempts, not running) waits for it at the broker and
+// arrives at the next connection.
 
 #include <QTimer>
 #include <mosquitto.h>
@@ -24,11 +27,13 @@
 #include "application.h"
 #include "broker_address.h"
 #include "deployment.h"
+#include "files.h"
 #include "http.h"
 #include "json.h"
 #include "log.h"
 #include "loop.h"
 #include "messaging.h"
+#include "messaging_identity.h"
 #include "pauses.h"
 #include "reconnect_pauses.h"
 
@@ -46,6 +51,10 @@ constexpr int maxPacketBytes = 256 * 1024;
 constexpr int keepAliveSeconds = 30;
 // How often the network loop wakes to look for a stop request.
 constexpr int loopWakeMs = 200;
+// How long the broker keeps the session (subscriptions, waiting messages) after a connection ends.
+constexpr int sessionExpirySeconds = 7 * 24 * 3600;
+// Messages are taken at least once: the broker keeps each until the client acknowledges it.
+constexpr int subscriptionQos = 1;
 
 // The steady time the pauses between attempts are read against; tests move it on.
 PauseClock pauseClock;
@@ -93,9 +102,12 @@ public:
     }
 
     // Sets the client up and starts its thread; the reason when that cannot be done.
-    std::string start(const std::string& user, const std::string& password) {
+    // Under `clientId` the session is one the broker keeps; without one, a fresh
+    // id on a clean session that ends with the connection.
+    std::string start(const std::string& user, const std::string& password, const std::string& clientId) {
         initializeLibrary();
-        client_ = mosquitto_new(nullptr, true, this);  // a fresh client id, a clean session
+        const bool kept = !clientId.empty();
+        client_ = mosquitto_new(kept ? clientId.c_str() : nullptr, !kept, this);
         if (!client_) return "cannot create the client";
         mosquitto_threaded_set(client_, true);
         mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
@@ -108,6 +120,9 @@ public:
         if (mosquitto_property_add_int32(&properties_, MQTT_PROP_MAXIMUM_PACKET_SIZE, maxPacketBytes) !=
             MOSQ_ERR_SUCCESS)
             return "cannot announce the packet limit";
+        if (kept && mosquitto_property_add_int32(&properties_, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
+                                                 sessionExpirySeconds) != MOSQ_ERR_SUCCESS)
+            return "cannot ask for a kept session";
         mosquitto_connect_v5_callback_set(client_, onConnect);
         mosquitto_message_v5_callback_set(client_, onMessage);
         mosquitto_subscribe_v5_callback_set(client_, onSubscribe);
@@ -126,7 +141,7 @@ public:
     void subscribe(const std::string& topic) {
         std::lock_guard lock(mutex_);
         if (!looping_) return;
-        const int rc = mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), 0, 0, nullptr);
+        const int rc = mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), subscriptionQos, 0, nullptr);
         if (rc != MOSQ_ERR_SUCCESS)
             report([events = events_, topic, rc] {
                 events.note("Messaging: subscription to " + topic + " failed (" + mosquitto_strerror(rc) + ")");
@@ -206,7 +221,9 @@ private:
             return;
         }
         std::string payload(static_cast<const char*>(message->payload), static_cast<std::size_t>(message->payloadlen));
-        session->report([events = session->events_, payload = std::move(payload)] { events.message(payload); });
+        // The library acknowledges it to the broker as it arrives, so it is never
+        // sent again: delivered even when the session was stopped meanwhile.
+        toMainThread([events = session->events_, payload = std::move(payload)] { events.message(payload); });
     }
 
     static void onSubscribe(mosquitto*, void* context, int, int count, const int* granted, const mosquitto_property*) {
@@ -254,6 +271,7 @@ struct Messaging::Impl {
     std::string prefix;
     std::vector<std::string> topics;  // subscribed so far, subscribed again on each connection
     std::shared_ptr<Session> session;  // the attempt under way or the open connection
+    std::optional<std::string> keptClientId;
     bool connected = false;
     int generation = 0;  // bumped when a connection ends: its pending second attempt reports nothing
     bool wanted = false;  // connect() came and disconnect() not since: what fails or ends is tried again
@@ -374,17 +392,26 @@ struct Messaging::Impl {
                 impl.scheduleAttempt();
             });
         };
-        events.message = [when](const std::string& payload) { when([payload](Impl&) { deliver(payload); }); };
+        events.message = [weak](const std::string& payload) {
+            if (weak.lock()) deliver(payload);
+        };
         events.note = [when](const std::string& text) { when([text](Impl&) { log(text); }); };
 
         session = std::make_shared<Session>(address, std::move(events));
         *current = session.get();
-        const std::string problem = session->start(deployment().messagingUser, deployment().messagingPassword);
+        const std::string problem =
+            session->start(deployment().messagingUser, deployment().messagingPassword, clientId());
         if (!problem.empty()) {
             session->stop();
             session.reset();
             attemptFailed(problem);
         }
+    }
+
+    // The id this client keeps, looked up once: empty when none can be kept.
+    const std::string& clientId() {
+        if (!keptClientId) keptClientId = keptMessagingClientId(files::dirDocuments());
+        return *keptClientId;
     }
 
     void onConnected() {
@@ -450,5 +477,7 @@ void Messaging::passPauseTime(std::int64_t ms) {
     for (Impl* impl : woken)
         if (std::find(clients().begin(), clients().end(), impl) != clients().end()) impl->attemptIfDue();
 }
+
+void Messaging::holdPauseTime(bool held) { pauseClock.hold(held); }
 
 }  // namespace platform

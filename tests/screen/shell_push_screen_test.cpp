@@ -3,7 +3,9 @@
 // box and scheduled as a local notification one second later. A broker that
 // goes away and comes back, or comes up after the app, is reached again
 // while the app is active, after pauses, not in a tight loop; never in the
-// background.
+// background. A message sent at QoS 1 while the app is away (in the
+// background, between two attempts, not running) waits at the broker and is
+// shown once the app is connected again, once.
 
 #include <chrono>
 
@@ -14,11 +16,13 @@
 #include "platform/reconnect_pauses.h"
 #include "shell_fixtures.h"
 #include "support/mosquitto_broker.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using namespace shelltest;
 using SteadyClock = std::chrono::steady_clock;
+using Qos = testsupport::MosquittoBroker::Qos;
 
 int logCount(const std::string& line) {
     int n = 0;
@@ -56,6 +60,28 @@ protected:
     // Waits until the application has shown `count` message boxes in all.
     bool waitForBoxes(std::size_t count) {
         return waitFor([&] { return app->dialogs().size() >= count; });
+    }
+    // The texts of the message boxes shown now, oldest first.
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        const platform::List boxes = app->dialogs();
+        for (const auto& box : boxes.items()) texts.push_back(box["text"].toText());
+        return texts;
+    }
+    // Waits until a box shows a message with this alert.
+    bool waitForBoxWith(const std::string& alert) {
+        return waitFor([&] {
+            for (const auto& text : boxTexts())
+                if (text.find(alert) != std::string::npos) return true;
+            return false;
+        });
+    }
+    // The application ends as its process would: its run and its modules
+    // (the messaging client among them) are gone; the broker sees it leave.
+    void endApplication() {
+        app.reset();
+        civora::Main::reset();
+        ASSERT_TRUE(waitFor([&] { return broker.connectedClients() == 0; })) << "the ended app is still connected";
     }
     // The broker is away since `awaySince` (the log from `logFrom` on): once
     // an attempt has failed it comes back, and the app, still active, connects
@@ -132,21 +158,83 @@ TEST_F(PushMessages, TwoMessagesGiveTwoBoxesAndTwoNotificationsInOrder) {
     EXPECT_LE(notifications[0].fireTime, notifications[1].fireTime);
 }
 
-TEST_F(PushMessages, BackgroundDisconnectsAndActiveConnectsAndSubscribesAgain) {
+TEST_F(PushMessages, BackgroundDisconnectsAndActiveConnectsSubscribesAgainAndShowsWhatWaited) {
     startOnBroker();
     app->enterBackground();
     ASSERT_TRUE(waitFor([&] { return broker.connectedClients() == 0; })) << "still connected in the background";
-    broker.publish("ios_general", R"({"alert":"Non arriva"})");
+    broker.publish("ios_general", R"({"alert":"Allerta meteo"})", Qos::atLeastOnce);
+    broker.publish("ios_general", R"({"alert":"Solo per chi è connesso"})", Qos::atMostOnce);
+    EXPECT_TRUE(app->dialogs().items().empty()) << "nothing arrives in the background";
 
     app->becomeActive();
     ASSERT_TRUE(waitFor([&] { return logCount("FCMConnected") == 2; }));
     ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") >= 2; })) << "not subscribed again";
     EXPECT_EQ(broker.connectedClients(), 1) << "one connection, not two";
     broker.publish("ios_general", R"({"alert":"Di nuovo connessi"})");
-    ASSERT_TRUE(waitForBoxes(1));
-    const auto boxes = app->dialogs();
-    ASSERT_EQ(boxes.size(), 1u) << "the message sent in the background is not shown";
-    EXPECT_NE(boxes.get(0)["text"].toText().find("Di nuovo connessi"), std::string::npos);
+    ASSERT_TRUE(waitForBoxWith("Di nuovo connessi"));
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u) << "the QoS 0 message sent in the background is not shown";
+    EXPECT_NE(texts[0].find("Allerta meteo"), std::string::npos);
+    EXPECT_EQ(app->dialogs().get(0)["title"].toText(), "Push message!");
+    const auto& notifications = platform::scheduledNotifications();
+    ASSERT_EQ(notifications.size(), 2u);
+    EXPECT_EQ(notifications[0].alert, "Allerta meteo");
+    EXPECT_EQ(notifications[1].alert, "Di nuovo connessi");
+}
+
+TEST_F(PushMessages, AMessageSentAfterTheBrokerRestartedButBeforeTheNextAttemptIsShownOnceConnected) {
+    startOnBroker();
+    // No pause passes unless the test moves the clock on, whatever happens in the test.
+    struct PauseTimeHeld {
+        PauseTimeHeld() { platform::Messaging::holdPauseTime(true); }
+        ~PauseTimeHeld() { platform::Messaging::holdPauseTime(false); }
+    } held;
+    const std::size_t logFrom = platform::logLines().size();
+    broker.stop();
+    ASSERT_TRUE(waitFor([&] { return logCountSince(logFrom, "Messaging: next attempt in") == 1; }));
+    broker.start();
+    broker.publish("ios_general", R"({"alert":"Allerta meteo: vento forte"})", Qos::atLeastOnce);
+    EXPECT_EQ(broker.connectedClients(), 0) << "sent while the app waits for its next attempt";
+    EXPECT_EQ(logCountSince(logFrom, attemptLine), 0);
+
+    platform::Messaging::passPauseTime(platform::longestReconnectPauseMs);
+    ASSERT_TRUE(waitForBoxWith("Allerta meteo: vento forte"));
+    EXPECT_EQ(logCountSince(logFrom, attemptLine), 1);
+    broker.publish("ios_general", R"({"alert":"Dopo"})", Qos::atLeastOnce);
+    ASSERT_TRUE(waitForBoxWith("Dopo"));
+    EXPECT_EQ(boxTexts().size(), 2u) << "each message once";
+}
+
+TEST_F(PushMessages, AMessageSentWhileNoAppRunsIsShownAtTheNextStartAndNotAtTheOneAfter) {
+    testsupport::TempDir data;
+    testsupport::AppOptions options;
+    options.broker = broker.address();
+    options.dataDir = data.path();
+    start(options);
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") == 1; }));
+    endApplication();
+    broker.publish("ios_general", R"({"alert":"Allerta meteo"})", Qos::atLeastOnce);
+
+    start(options);
+    ASSERT_TRUE(waitForBoxWith("Allerta meteo"));
+    EXPECT_EQ(app->dialogs().get(0)["title"].toText(), "Push message!");
+    ASSERT_EQ(platform::scheduledNotifications().size(), 1u);
+    EXPECT_EQ(platform::scheduledNotifications()[0].alert, "Allerta meteo");
+    EXPECT_TRUE(app->tapDialogButton("OK")) << app->lastError();
+    endApplication();
+
+    start(options);
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") == 3; }));
+    broker.publish("ios_general", R"({"alert":"Dopo"})", Qos::atLeastOnce);
+    ASSERT_TRUE(waitForBoxWith("Dopo"));
+    EXPECT_EQ(boxTexts().size(), 1u) << "a message shown at one start is not shown again at the next";
+
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 3u);
+    for (const auto& connection : connections) {
+        EXPECT_EQ(connection.clientId, connections[0].clientId) << "one id for every start";
+        EXPECT_FALSE(connection.cleanStart);
+    }
 }
 
 TEST_F(PushMessages, MessagesThatAreNotAJsonObjectOrTooLargeAreDroppedAndTheAppKeepsRunning) {

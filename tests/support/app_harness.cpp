@@ -60,7 +60,9 @@ platform::Deployment testDeployment(const TestServer& server, const std::string&
 }
 
 AppHarness::AppHarness(const TestServer& server, std::shared_ptr<platform::Module> main, AppOptions options)
-    : main_(std::move(main)), dataDir_(makeDataDir()) {
+    : main_(std::move(main)),
+      dataDir_(options.dataDir.empty() ? makeDataDir() : options.dataDir),
+      removeDataDir_(options.dataDir.empty()) {
     // An earlier run in this process, harnessed or not, leaves neither its
     // screen nor its records to this one.
     platform::driver::endRun();
@@ -84,6 +86,7 @@ AppHarness::~AppHarness() {
     if (!waitIdle(endIdleMs)) ADD_FAILURE() << "the application was still busy when its test ended";
     platform::driver::endRun();
     waitIdle(endIdleMs);
+    if (!removeDataDir_) return;
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
 }

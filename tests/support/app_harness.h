@@ -27,6 +27,10 @@ struct AppOptions {
     int width = 375;
     int height = 667;
     std::string broker;  // the messaging broker's address (e.g. MosquittoBroker::address()); empty: none
+    // The folder of the run's documents and temporary files, left as it is at
+    // the end, so that a later run starts on what this one kept; empty: a
+    // fresh folder, removed at the end.
+    std::string dataDir;
     // Last changes to the deployment settings before the start.
     std::function<void(platform::Deployment&)> adjustDeployment;
     // Wait until the application is idle after its start; false looks at the
@@ -97,6 +101,7 @@ private:
     bool act(bool done);
     std::shared_ptr<platform::Module> main_;
     std::string dataDir_;
+    bool removeDataDir_;
 };
 
 // Answers the files every start of the application reads (the home page and

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -37,6 +39,22 @@ void writeFile(const std::string& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) throw std::runtime_error("MosquittoBroker: cannot write " + file);
+}
+
+std::string currentUser() {
+    const passwd* entry = getpwuid(geteuid());
+    if (!entry) throw std::runtime_error("MosquittoBroker: who runs the tests is unknown");
+    return entry->pw_name;
+}
+
+// The connection a line of the log reports: "New client connected from A:P as ID (p5, c0, k30).",
+// where c0 asks for the session kept under that id and c1 for a clean one.
+std::optional<MosquittoBroker::Connection> connectionIn(const std::string& line) {
+    if (line.rfind("New client connected from ", 0) != 0) return std::nullopt;
+    const auto as = line.find(" as ");
+    const auto end = line.find(" (", as);
+    if (as == std::string::npos || end == std::string::npos) return std::nullopt;
+    return MosquittoBroker::Connection{line.substr(as + 4, end - as - 4), line.find(", c0,", end) == std::string::npos};
 }
 
 // A port of 127.0.0.1 that was free a moment ago (the system picks it).
@@ -80,7 +98,12 @@ MosquittoBroker::MosquittoBroker() : MosquittoBroker(Login{}) {}
 MosquittoBroker::MosquittoBroker(const Login& login)
     : configFile_(folder_.file("mosquitto.conf")), logFile_(folder_.file("mosquitto.log")), port_(freePort()) {
     std::string config = "listener " + std::to_string(port_) + " 127.0.0.1\n" +
-                         "persistence false\n"
+                         "persistence true\n"
+                         "persistence_location " + folder_.path() + "/\n" +
+                         // Started as root it would run as the mosquitto user, who may not write the
+                         // private folder: it stays the user who started it.
+                         "user " + currentUser() + "\n" +
+                         "max_queued_messages 100\n"
                          "log_dest stderr\n"
                          "log_timestamp false\n"
                          "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n";
@@ -146,10 +169,10 @@ void MosquittoBroker::stop() {
     pid_ = 0;
 }
 
-void MosquittoBroker::publishInOrder(const std::string& topic, const std::vector<std::string>& payloads) {
+void MosquittoBroker::publishInOrder(const std::string& topic, const std::vector<std::string>& payloads, Qos qos) {
     const std::string output = folder_.file("mosquitto_pub.out");
     const std::string messages = folder_.file("messages");
-    std::vector<std::string> args = {"mosquitto_pub", "-h",     "127.0.0.1", "-p", std::to_string(port_), "-q", "0",
+    std::vector<std::string> args = {"mosquitto_pub", "-h",     "127.0.0.1", "-p", std::to_string(port_), "-q", std::to_string(static_cast<int>(qos)),
                                      "-i", kPublisherPrefix + std::to_string(++published_), "-t", topic};
     if (payloads.size() == 1) {
         // From a file: a payload may be larger than a command-line argument may be.
@@ -175,24 +198,23 @@ int MosquittoBroker::subscriptions(const std::string& topic) const {
     std::istringstream lines(log());
     int count = 0;
     for (std::string line; std::getline(lines, line);) {
-        const std::string suffix = " 0 " + topic;
-        if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-            line.find(' ') == line.size() - suffix.size())
-            ++count;
+        for (const char* qos : {"0", "1", "2"}) {
+            const std::string suffix = std::string(" ") + qos + " " + topic;
+            if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                line.find(' ') == line.size() - suffix.size())
+                ++count;
+        }
     }
     return count;
 }
 
 int MosquittoBroker::connectedClients() const {
-    // "New client connected from A:P as ID (p5, c1, k30)." then, when it goes, "Client ID ...".
+    // A client's connection is logged, then, when it goes (or another takes its id over), "Client ID ...".
     std::istringstream lines(log());
     std::set<std::string> connected;
-    const std::string arrived = "New client connected from ";
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(arrived, 0) == 0) {
-            const auto as = line.find(" as ");
-            const auto end = line.find(" (", as);
-            if (as != std::string::npos && end != std::string::npos) connected.insert(line.substr(as + 4, end - as - 4));
+        if (const auto connection = connectionIn(line)) {
+            connected.insert(connection->clientId);
         } else if (line.rfind("Client ", 0) == 0) {
             connected.erase(line.substr(7, line.find(' ', 7) - 7));
         } else if (line.find(" terminating") != std::string::npos) {
@@ -202,6 +224,16 @@ int MosquittoBroker::connectedClients() const {
     int count = 0;
     for (const auto& id : connected) count += id.rfind(kPublisherPrefix, 0) != 0;
     return count;
+}
+
+std::vector<MosquittoBroker::Connection> MosquittoBroker::connections() const {
+    std::istringstream lines(log());
+    std::vector<Connection> all;
+    for (std::string line; std::getline(lines, line);) {
+        auto connection = connectionIn(line);
+        if (connection && connection->clientId.rfind(kPublisherPrefix, 0) != 0) all.push_back(std::move(*connection));
+    }
+    return all;
 }
 
 std::string MosquittoBroker::log() const { return fileText(logFile_); }

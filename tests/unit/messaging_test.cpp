@@ -1,12 +1,14 @@
 // The messaging client against a private Mosquitto broker: when
 // `fcmconnected` comes after a failed and a successful connect, subscriptions,
 // messages arriving as the main module's remote-notification event, the
-// packet limit, the broker's login, and a broker that goes away and comes
-// back, which the client reaches again by itself.
+// packet limit, the broker's login, a broker that goes away and comes back,
+// which the client reaches again by itself, and the session the broker keeps
+// under the client's kept id, which holds QoS 1 messages while it is away.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/app_state.h"
 #include "platform/application.h"
@@ -14,8 +16,10 @@
 #include "platform/deployment.h"
 #include "platform/log.h"
 #include "platform/messaging.h"
+#include "platform/messaging_identity.h"
 #include "platform/runtime.h"
 #include "support/mosquitto_broker.h"
+#include "support/temp_dir.h"
 #include "support/test_server.h"
 
 using platform::Call;
@@ -59,8 +63,16 @@ struct Receiver {
     }
 };
 
-void useBroker(const std::string& address, const std::string& user = {}, const std::string& password = {}) {
+// This process's documents folder, where the clients keep their id.
+const std::string& documentsFolder() {
+    static const testsupport::TempDir folder;
+    return folder.path();
+}
+
+void useBroker(const std::string& address, const std::string& user = {}, const std::string& password = {},
+               const std::string& documents = documentsFolder()) {
     platform::Deployment d;
+    d.documentsDir = documents;
     d.messagingBroker = address;
     d.messagingUser = user;
     d.messagingPassword = password;
@@ -279,7 +291,27 @@ TEST_F(MessagingWithBroker, AMessageOverThePacketLimitNeverArrives) {
     EXPECT_TRUE(fm->connected());
 }
 
-TEST_F(MessagingWithBroker, AMessageSentWhileDisconnectedIsNotKeptAndTheSubscriptionComesBack) {
+TEST_F(MessagingWithBroker, EveryConnectionTakesUpTheSessionKeptUnderTheClientsOwnId) {
+    connectAndSubscribe();
+    fm->disconnect();
+    fm->connect();
+    ASSERT_TRUE(waitForConnection());
+    fm->disconnect();
+    auto nextRun = newClient(receiver);
+    nextRun->connect();
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return nextRun->connected(); }, 10000));
+
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 3u);
+    const std::string kept = platform::keptMessagingClientId(documentsFolder());
+    for (const auto& connection : connections) {
+        EXPECT_EQ(connection.clientId, kept);
+        EXPECT_FALSE(connection.cleanStart);
+    }
+}
+
+TEST_F(MessagingWithBroker, WhileAwayOnlyMessagesSentAtQos1WaitAndTheyArriveInOrder) {
+    using Qos = MosquittoBroker::Qos;
     connectAndSubscribe();
     const int subscribed = broker.subscriptions("ios_general");
 
@@ -287,14 +319,52 @@ TEST_F(MessagingWithBroker, AMessageSentWhileDisconnectedIsNotKeptAndTheSubscrip
     EXPECT_FALSE(fm->connected());
     ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.connectedClients() == 0; }, 10000))
         << "the broker sees the client gone";
-    broker.publish("ios_general", R"({"alert":"Mentre assente"})");
+    broker.publish("ios_general", R"({"alert":"Primo"})", Qos::atLeastOnce);
+    broker.publish("ios_general", R"({"alert":"Solo per chi c'è"})", Qos::atMostOnce);
+    broker.publishInOrder("ios_general", {R"({"alert":"Secondo"})", R"({"alert":"Terzo"})"}, Qos::atLeastOnce);
 
     fm->connect();
-    ASSERT_TRUE(waitForSubscriptions("ios_general", subscribed + 1)) << "the subscription is kept across a reconnect";
-    EXPECT_EQ(broker.connectedClients(), 1);
+    ASSERT_TRUE(receiver.waitForNotifications(3));
+    ASSERT_TRUE(waitForSubscriptions("ios_general", subscribed + 1)) << "subscribed again";
     broker.publish("ios_general", R"({"alert":"Di nuovo"})");
+    ASSERT_TRUE(receiver.waitForNotifications(4));
+    EXPECT_EQ(receiver.alerts(), (std::vector<std::string>{"Primo", "Secondo", "Terzo", "Di nuovo"}));
+    EXPECT_EQ(broker.connectedClients(), 1);
+}
+
+TEST(Messaging, WithoutAPlaceToKeepItsIdTheClientConnectsOnACleanSessionThatKeepsNothing) {
+    using Qos = MosquittoBroker::Qos;
+    MosquittoBroker broker;
+    testsupport::TempDir documents;
+    // A folder where the id's file would be: it can be neither read nor written.
+    std::filesystem::create_directory(documents.file(platform::messagingClientIdFile));
+    Receiver receiver;
+    useBroker(broker.address(), {}, {}, documents.path());
+    auto fm = newClient(receiver);
+    const std::size_t logFrom = platform::logLines().size();
+    fm->connect();
+    ASSERT_TRUE(receiver.waitForReport());
+    ASSERT_TRUE(fm->connected());
+    EXPECT_NE(logSince(logFrom).find("Messaging: no client id can be kept in the documents folder"),
+              std::string::npos);
+    fm->subscribeToTopic("ios_general");
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.subscriptions("ios_general") == 1; }, 10000));
+    broker.publish("ios_general", R"({"alert":"Connessi"})", Qos::atLeastOnce);
     ASSERT_TRUE(receiver.waitForNotifications(1));
-    EXPECT_EQ(receiver.alerts(), std::vector<std::string>{"Di nuovo"});
+
+    fm->disconnect();
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.connectedClients() == 0; }, 10000));
+    broker.publish("ios_general", R"({"alert":"Mentre assente"})", Qos::atLeastOnce);
+    fm->connect();
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.subscriptions("ios_general") == 2; }, 10000));
+    broker.publish("ios_general", R"({"alert":"Di nuovo"})", Qos::atLeastOnce);
+    ASSERT_TRUE(receiver.waitForNotifications(2));
+    EXPECT_EQ(receiver.alerts(), (std::vector<std::string>{"Connessi", "Di nuovo"}));
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_TRUE(connections[0].cleanStart);
+    EXPECT_TRUE(connections[1].cleanStart);
+    EXPECT_NE(connections[0].clientId, connections[1].clientId) << "a fresh id for each clean session";
 }
 
 TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndReachedAgainByItself) {
