@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "application.h"
 #include "autoscale.h"
 #include "drag_qt.h"
 #include "view_impl_qt.h"
@@ -45,6 +46,7 @@ PhoneWindow::PhoneWindow(int width, int height) {
 }
 
 bool PhoneWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) followMinimized();
     // Qt asks the window to paint its changes with one UpdateRequest per loop
     // turn that saw a change; an ask within a frame of the last paint is held
     // until that frame ends (Qt sends no other ask while one is unanswered).
@@ -62,6 +64,15 @@ bool PhoneWindow::event(QEvent* event) {
     ++framesPainted_;
     for (const auto& [id, call] : std::map(afterFrame)) call();
     return handled;
+}
+
+void PhoneWindow::followMinimized() {
+    if (isMinimized() == minimized_) return;
+    minimized_ = isMinimized();
+    if (minimized_)
+        enterBackground();
+    else
+        becomeActive();
 }
 
 void PhoneWindow::setRoot(QWidget* root) {

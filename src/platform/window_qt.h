@@ -47,6 +47,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A minimised window is the desktop's app in the background: the app
+    // enters the background, and becomes active again when the window is shown.
+    void followMinimized();
+    bool minimized_ = false;
     QPointer<QWidget> root_;  // its controller may go first, and its widget with it
     QElapsedTimer lastFrame_;
     QTimer nextFrame_;  // a paint asked for within a frame of the last one

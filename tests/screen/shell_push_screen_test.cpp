@@ -17,6 +17,7 @@
 #include "shell_fixtures.h"
 #include "support/mosquitto_broker.h"
 #include "support/temp_dir.h"
+#include "window_input.h"
 
 namespace {
 
@@ -180,6 +181,20 @@ TEST_F(PushMessages, BackgroundDisconnectsAndActiveConnectsSubscribesAgainAndSho
     ASSERT_EQ(notifications.size(), 2u);
     EXPECT_EQ(notifications[0].alert, "Allerta meteo");
     EXPECT_EQ(notifications[1].alert, "Di nuovo connessi");
+}
+
+TEST_F(PushMessages, AMinimisedWindowIsInTheBackgroundAndShowsWhatWaitedWhenShownAgain) {
+    startOnBroker();
+    QWindow* window = windowinput::shownWindow();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    ASSERT_TRUE(waitFor([&] { return broker.connectedClients() == 0; })) << "still connected while minimised";
+    broker.publish("ios_general", R"({"alert":"Allerta meteo"})", Qos::atLeastOnce);
+
+    window->showNormal();
+    ASSERT_TRUE(waitForBoxWith("Allerta meteo"));
+    EXPECT_TRUE(waitFor([&] { return logCount("FCMConnected") == 2; })) << "connected again when shown";
+    EXPECT_EQ(broker.connectedClients(), 1);
 }
 
 TEST_F(PushMessages, AMessageSentAfterTheBrokerRestartedButBeforeTheNextAttemptIsShownOnceConnected) {
