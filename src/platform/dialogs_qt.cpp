@@ -1,9 +1,10 @@
 // Message boxes and the custom dialog: overlays inside the window that dim
-// what lies below and take its touches. A button closes its dialog and
-// raises the dialog's event through the delivery table; nothing runs a
+// what lies below and take its touches and keys. A button closes its dialog
+// and raises the dialog's event through the delivery table; nothing runs a
 // nested event loop.
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,6 +16,7 @@
 #include "drag_qt.h"
 #include "error.h"
 #include "fonts_qt.h"
+#include "keyboard_qt.h"
 #include "module_ref.h"
 #include "tap_widget_qt.h"
 #include "touch_hold_qt.h"
@@ -76,7 +78,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
-// The window-wide area of one dialog: dims the window and reports taps outside the box.
+// The window-wide area of one dialog: dims the window, reports taps outside
+// the box, and swallows the keys it gets while it has the keyboard.
 class DialogOverlay : public QWidget {
 public:
     DialogOverlay(const std::string& title, const std::string& text, PanelPtr content,
@@ -101,6 +104,10 @@ protected:
         pressedOutside_ = false;
         if (outside && onOutside_) onOutside_(*this);
     }
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
+    // A tab leaves the keyboard where it is: past the box it would reach the views under it.
+    bool focusNextPrevChild(bool) override { return true; }
 
 private:
     DialogBox* box_;
@@ -176,11 +183,15 @@ DialogOverlay::DialogOverlay(const std::string& title, const std::string& text, 
 
     window->addOverlay(this, OverlayLayer::Dialog);
     openOverlays().emplace_back(this);
+    boxOpened(this);
     holdTouches();
 }
 
 void DialogOverlay::dismiss() {
     std::erase(openOverlays(), QPointer<DialogOverlay>(this));
+    // While the box is still whole: the keyboard goes back where it belongs,
+    // not where Qt would pass it on as the box goes.
+    boxClosing(this);
     // The content panel goes back out of every tree: its owner may show it again.
     if (record.content) record.content->removeFromParent();
     hide();

@@ -46,7 +46,10 @@ bool tapText(const std::string& text);  // visible button, bar button or label
 bool tapTag(const std::string& tag);    // visible bar button or view with that tag
 bool tapDialogButton(const std::string& text);
 bool tapOutsideDialog();
-bool typeText(const std::string& text);  // focused, else first visible text field
+bool typeText(const std::string& text);  // focused, else first visible text field, tapped first
+// Presses the keys of `text` on the keyboard: they go to whatever has it,
+// with no field chosen or tapped first (none while a box without one is open).
+bool pressKeys(const std::string& text);
 bool clearText();                        // with the field's clear button
 bool back();
 bool tapMarker(int index);  // opens marker N's info window and taps it

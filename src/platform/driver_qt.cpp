@@ -4,7 +4,6 @@
 // releases come in as a display's do, through the window-system input path.
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLineF>
 #include <QToolButton>
@@ -20,6 +19,7 @@
 #include "driver_impl_qt.h"
 #include "http.h"
 #include "hud_impl_qt.h"
+#include "key_input_qt.h"
 #include "log.h"
 #include "loop.h"
 #include "page_impl_qt.h"
@@ -409,16 +409,15 @@ bool tapOutsideDialog() {
 
 bool typeText(const std::string& text) {
     TextFieldPtr field;
-    QLineEdit* edit = targetField(field);
-    if (!edit) return fail("no text field");
+    if (!targetField(field)) return fail("no text field");
     if (!field->hasFocus()) tapView(*field);
-    for (char32_t c : QString::fromStdString(text).toUcs4()) {
-        QString key = QString::fromUcs4(&c, 1);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-        QCoreApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-        QCoreApplication::sendEvent(edit, &release);
-    }
+    if (!field->hasFocus()) return fail("the text field did not take the keyboard");
+    return pressKeys(text);
+}
+
+bool pressKeys(const std::string& text) {
+    if (!windowExists() || !phoneWindow()->windowHandle()) return fail("no window");
+    sendKeys(phoneWindow()->windowHandle(), QString::fromStdString(text));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "fonts_qt.h"
+#include "keyboard_qt.h"
 #include "view_impl_qt.h"
 
 namespace platform {
@@ -70,7 +71,7 @@ void TextField::setClearButton(bool shown) {
 }
 
 void TextField::requestFocus() {
-    if (QLineEdit* edit = state(*this).edit()) edit->setFocus(Qt::OtherFocusReason);
+    if (QLineEdit* edit = state(*this).edit()) giveKeyboard(edit);
 }
 
 bool TextField::hasFocus() const {
@@ -79,7 +80,7 @@ bool TextField::hasFocus() const {
 }
 
 void TextField::clearFocus() {
-    if (QLineEdit* edit = state(*this).edit()) edit->clearFocus();
+    if (QLineEdit* edit = state(*this).edit()) takeKeyboard(edit);
 }
 
 }  // namespace platform

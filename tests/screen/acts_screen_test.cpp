@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "news_fixtures.h"
+#include "platform/application.h"
 #include "platform/driver.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
@@ -103,6 +104,27 @@ TEST_F(ActsRegister, TheSearchDialogStaysOnATapOutsideAndAnnullaKeepsTheList) {
     EXPECT_EQ(app->dialogs().size(), 0u);
     EXPECT_EQ(actsTargets(), std::vector<std::string>{allTarget});
     EXPECT_EQ(app->rows(), (std::vector<std::string>{act5012Row, act5013Row, actWithoutNumbersRow}));
+}
+
+TEST_F(ActsRegister, TheSearchFieldTakesTheKeysAndAPushMessageOverItKeepsThemWhileShown) {
+    openActs();
+    ASSERT_TRUE(app->tapTag("SEARCH_ATTI")) << app->lastError();
+    // No tap on the field: the dialog gives it the keyboard as it opens.
+    ASSERT_TRUE(app->keys("a"));
+
+    platform::Map message;
+    message.put("alert", "Strada chiusa per lavori");
+    platform::deliverRemoteNotification(message);
+    ASSERT_TRUE(app->waitIdle());
+    ASSERT_EQ(app->dialogs().size(), 2u);
+    ASSERT_TRUE(app->keys("xyz"));
+    ASSERT_TRUE(app->tapDialogButton("OK")) << app->lastError();
+    ASSERT_EQ(app->dialogs().size(), 1u);
+
+    ASSERT_TRUE(app->keys(" b"));
+    ASSERT_TRUE(app->tapDialogButton("Cerca")) << app->lastError();
+    EXPECT_EQ(actsTargets(), (std::vector<std::string>{allTarget, searchTarget}));
+    EXPECT_EQ(app->rows(), std::vector<std::string>{act6001Row});
 }
 
 TEST_F(ActsRegister, DetailListsTheAttachmentsUnderTheTextAndOpensThemOutside) {

@@ -133,6 +133,17 @@ TEST_F(DriveTest, ADragScrollsWhatIsUnderItAndTapsNothing) {
     }
 }
 
+TEST_F(DriveTest, KeysGoToTheFieldThatHasTheKeyboard) {
+    const DriveRun run = drive({"menu:Raccolta rifiuti", "type:via", "keys:le", "dump"});
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "no output" : run.lines.front());
+    ASSERT_EQ(run.lines.size(), 1u);
+    const platform::List views = platform::parseJson(run.lines[0])["views"].asList();
+    std::vector<std::string> fields;
+    for (const Value& view : views.items())
+        if (view["type"].toText() == "textfield") fields.push_back(view["text"].toText());
+    EXPECT_EQ(fields, std::vector<std::string>{"viale"});
+}
+
 TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
     std::ofstream(dir / "broken.json") << R"({"rawFilesBase": "no slash"})";
     for (const std::string& file : {(dir / "missing.json").string(), (dir / "broken.json").string()}) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/application.h"
 #include "platform/json.h"
 #include "support/deployment_file.h"
 #include "support/drive_run.h"
@@ -75,6 +76,33 @@ TEST_F(WasteScreen, AStreetTooWideForItsRowEndsWithAnEllipsisAndKeepsItsWholeTex
     // Tapped, it is picked like any other street.
     ASSERT_TRUE(app->tapRow(1)) << app->lastError();
     EXPECT_EQ(storedZone(), Value("2"));
+}
+
+TEST_F(WasteScreen, KeysTypedWhileAPushMessageCoversTheStreetChoiceReachNeitherTheFieldNorItsList) {
+    streets = json(R"([{"NOME": "Via Roma", "ZONA": "1"}, {"NOME": "Viale Europa", "ZONA": "2"}])");
+    start();
+    const auto fieldText = [&] { return app->views("textfield").at(0)["text"].toText(); };
+    ASSERT_TRUE(app->openMenu("Raccolta rifiuti")) << app->lastError();
+    ASSERT_TRUE(app->type("via")) << app->lastError();
+    const std::vector<std::string> both{"Via Roma", "Viale Europa"};
+    ASSERT_EQ(app->rows(), both);
+
+    platform::Map message;
+    message.put("alert", "Strada chiusa per lavori");
+    platform::deliverRemoteNotification(message);
+    ASSERT_TRUE(app->waitIdle());
+    ASSERT_EQ(app->dialogs().size(), 1u);
+    ASSERT_TRUE(app->keys("le"));
+    EXPECT_EQ(fieldText(), "via");
+    EXPECT_EQ(app->rows(), both);
+
+    // After OK the keys go on into the field.
+    ASSERT_TRUE(app->tapDialogButton("OK")) << app->lastError();
+    EXPECT_EQ(fieldText(), "via");
+    EXPECT_EQ(app->rows(), both);
+    ASSERT_TRUE(app->keys("le"));
+    EXPECT_EQ(fieldText(), "viale");
+    EXPECT_EQ(app->rows(), std::vector<std::string>{"Viale Europa"});
 }
 
 TEST_F(WasteScreen, AStoredZoneIsShownAtOnceByANewProcessOnTheSameDocuments) {

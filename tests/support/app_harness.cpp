@@ -113,6 +113,7 @@ bool AppHarness::tapTag(const std::string& tag) { return act(platform::driver::t
 bool AppHarness::tapDialogButton(const std::string& text) { return act(platform::driver::tapDialogButton(text)); }
 bool AppHarness::tapOutsideDialog() { return act(platform::driver::tapOutsideDialog()); }
 bool AppHarness::type(const std::string& text) { return act(platform::driver::typeText(text)); }
+bool AppHarness::keys(const std::string& text) { return act(platform::driver::pressKeys(text)); }
 bool AppHarness::clear() { return act(platform::driver::clearText()); }
 bool AppHarness::back() { return act(platform::driver::back()); }
 bool AppHarness::tapMarker(int index) { return act(platform::driver::tapMarker(index)); }

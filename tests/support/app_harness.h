@@ -68,7 +68,8 @@ public:
     bool tapTag(const std::string& tag);
     bool tapDialogButton(const std::string& text);
     bool tapOutsideDialog();
-    bool type(const std::string& text);
+    bool type(const std::string& text);  // into the focused, else the first visible, field, tapped first
+    bool keys(const std::string& text);  // on the keyboard, to whatever has it
     bool clear();
     bool back();
     bool tapMarker(int index);

@@ -13,8 +13,8 @@ namespace {
 
 // Commands without an argument, and those that need one.
 const std::vector<std::string> bareCommands = {"outside", "clear", "back", "active", "background", "dump", "peek"};
-const std::vector<std::string> argumentCommands = {"menu",   "row",  "tap",  "dialog", "type",
-                                                   "marker", "drag", "wait", "shot"};
+const std::vector<std::string> argumentCommands = {"menu",   "row",    "tap",  "dialog", "type",
+                                                   "keys",   "marker", "drag", "wait",   "shot"};
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     for (const auto& n : names)
@@ -106,6 +106,7 @@ bool act(const Command& c) {
     if (c.name == "dialog") return driver::tapDialogButton(c.argument);
     if (c.name == "outside") return driver::tapOutsideDialog();
     if (c.name == "type") return driver::typeText(c.argument);
+    if (c.name == "keys") return driver::pressKeys(c.argument);
     if (c.name == "clear") return driver::clearText();
     if (c.name == "back") return driver::back();
     if (c.name == "marker") return driver::tapMarker(n.at(0));
