@@ -11,6 +11,8 @@
 // background, between attempts, not running) waits for it at the broker and
 // arrives at the next connection.
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -65,9 +67,10 @@ std::string seconds(std::int64_t ms) {
 }
 
 // The clients that exist, for a test that moves the clock on; all on the main thread.
+// Never freed: a client held by a static module ends after every static of this file.
 std::vector<Messaging::Impl*>& clients() {
-    static std::vector<Messaging::Impl*> all;
-    return all;
+    static auto* all = new std::vector<Messaging::Impl*>;
+    return *all;
 }
 
 void initializeLibrary() {
@@ -279,7 +282,7 @@ struct Messaging::Impl {
     std::minstd_rand random{std::random_device{}()};
     std::int64_t connectedAt = 0;            // on the pause clock
     std::optional<std::int64_t> attemptDue;  // the attempt of its own to come, on the pause clock
-    std::unique_ptr<QTimer> wake;            // fires when that attempt is due
+    QPointer<QTimer> wake;                   // fires when that attempt is due; ends with the application
     // Reports that may outlive the client hold a weak reference to this.
     std::shared_ptr<Impl*> alive = std::make_shared<Impl*>(this);
 
@@ -287,6 +290,7 @@ struct Messaging::Impl {
     ~Impl() {
         std::erase(clients(), this);
         reset();
+        delete wake.data();
     }
 
     void raiseConnected() {
@@ -342,9 +346,9 @@ struct Messaging::Impl {
     // Sets the timer for the attempt that is due; a test that moves the clock on wakes it sooner.
     void armWake() {
         if (!wake) {
-            wake = std::make_unique<QTimer>();
+            wake = new QTimer(QCoreApplication::instance());
             wake->setSingleShot(true);
-            QObject::connect(wake.get(), &QTimer::timeout, wake.get(),
+            QObject::connect(wake, &QTimer::timeout, wake,
                              [this] { runGuarded([this] { attemptIfDue(); }); });
         }
         const std::int64_t left = std::clamp<std::int64_t>(*attemptDue - pauseClock.now(), 0, longestReconnectPauseMs);
