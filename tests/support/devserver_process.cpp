@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -66,7 +68,13 @@ DevserverProcess::DevserverProcess(const std::string& dataDir, const std::string
     port_ = std::stoi(port[1]);
 }
 
-DevserverProcess::~DevserverProcess() { stop(); }
+DevserverProcess::~DevserverProcess() {
+    stop();
+    // SIGTERM ends the server with status 0, as scripts/run expects; a crash
+    // or a sanitizer's report (in its log) ends it otherwise.
+    if (!WIFEXITED(exitStatus_) || WEXITSTATUS(exitStatus_) != 0)
+        ADD_FAILURE() << "the devserver did not end cleanly (wait status " << exitStatus_ << "):\n" << log();
+}
 
 void DevserverProcess::stop() {
     if (pid_ <= 0) return;

@@ -1,7 +1,7 @@
 #pragma once
 // civora-devserver started as a process on a data folder and a free port of
 // the loopback interface, as scripts/run starts it; stopped with SIGTERM, as
-// Ctrl-C or a script stops it.
+// Ctrl-C or a script stops it. The test fails unless it then ends with status 0.
 
 #include <sys/types.h>
 
