@@ -16,6 +16,13 @@ constexpr std::int64_t doubledPause(std::int64_t first, std::int64_t longest, in
     return std::min(pause, longest);
 }
 
+// How many doublings take `first` to `longest`: doubling further only passes it.
+constexpr int doublingsToReach(std::int64_t first, std::int64_t longest) {
+    int doublings = 0;
+    for (std::int64_t pause = first; pause > 0 && pause < longest; pause *= 2) ++doublings;
+    return doublings;
+}
+
 // Steady time in ms; a test may hold it still and move it on.
 class PauseClock {
 public:

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // Doubling past this many steps only passes the longest pause.
-constexpr int doublings = 5;
+constexpr int doublings = doublingsToReach(firstReconnectPauseMs, longestReconnectPauseMs);
 
 }  // namespace
 

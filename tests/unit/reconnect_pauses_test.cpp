@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pauses.h"
 #include "platform/reconnect_pauses.h"
 
 using platform::ReconnectPauses;
@@ -61,4 +62,15 @@ TEST(ReconnectPauses, OnlyASteadyConnectionOrLettingGoStartsTheRowAgain) {
     row(pauses, 4, 0.5);
     pauses.reset();
     EXPECT_EQ(pauses.next(0.5), 1000);
+}
+
+TEST(ReconnectPauses, TheRowDoublesAsOftenAsTheFirstPauseNeedsToReachTheLongest) {
+    const std::int64_t longest = platform::longestReconnectPauseMs;
+    for (const std::int64_t first : {1, 250, 500, 999, 1000, 1001, 7500, 29999, 30000, 45000}) {
+        const int doublings = platform::doublingsToReach(first, longest);
+        EXPECT_EQ(platform::doubledPause(first, longest, doublings), longest) << first;
+        if (doublings > 0) {
+            EXPECT_LT(platform::doubledPause(first, longest, doublings - 1), longest) << first << ": one too many";
+        }
+    }
 }
