@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/messaging.h"
 #include "platform/messaging_identity.h"
+#include "platform/reconnect_pauses.h"
 #include "platform/runtime.h"
 #include "support/mosquitto_broker.h"
 #include "support/temp_dir.h"
@@ -177,8 +178,12 @@ TEST(Messaging, WithoutBrokerReportsAtOnceInsideConnect) {
     EXPECT_EQ(receiver.connectedEvents, 1);
     EXPECT_FALSE(fm->connected());
     EXPECT_NE(logSince(logFrom).find("no broker configured"), std::string::npos);
-    platform::Runtime::processEvents(700);
+    // An attempt of its own would come within the longest first pause, or a late timer's margin after it.
+    const double longestFirstPauseMs = platform::firstReconnectPauseMs * (1 + platform::reconnectPauseSpread);
+    platform::Runtime::runUntil([&] { return receiver.connectedEvents > 1; },
+                                static_cast<int>(longestFirstPauseMs) + 500);
     EXPECT_EQ(receiver.connectedEvents, 1) << "a failed attempt reports once";
+    EXPECT_EQ(ownAttemptsSince(logFrom), 0);
 }
 
 TEST(Messaging, FailedAttemptReportsOnceWithoutTheSecondAttempt) {
