@@ -20,10 +20,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "application.h"
@@ -36,6 +38,7 @@
 #include "loop.h"
 #include "messaging.h"
 #include "messaging_identity.h"
+#include "messaging_qt.h"
 #include "pauses.h"
 #include "reconnect_pauses.h"
 
@@ -53,6 +56,8 @@ constexpr int maxPacketBytes = 256 * 1024;
 constexpr int keepAliveSeconds = 30;
 // How often the network loop wakes to look for a stop request.
 constexpr int loopWakeMs = 200;
+// At the runtime's end, how long the sessions' threads are given to say goodbye and end.
+constexpr int endWaitMs = 1000;
 // How long the broker keeps the session (subscriptions, waiting messages) after a connection ends.
 constexpr int sessionExpirySeconds = 7 * 24 * 3600;
 // Messages are taken at least once: the broker keeps each until the client acknowledges it.
@@ -78,12 +83,45 @@ void initializeLibrary() {
     std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
-// Posts to the main thread; after the runtime has ended there is nobody to tell.
+// What the sessions' threads share with the runtime's end. Never freed: a
+// thread may outlive every static.
+struct SessionThreads {
+    std::mutex posting;   // held while a thread posts, and while posting ends
+    bool ended = false;   // the runtime has ended: nothing is posted any more
+    std::mutex counting;
+    std::condition_variable noneLeft;
+    int running = 0;
+};
+
+SessionThreads& sessionThreads() {
+    static auto* threads = new SessionThreads;
+    return *threads;
+}
+
+// Posts to the main thread, while the runtime has not ended.
 void toMainThread(std::function<void()> fn) {
+    auto& threads = sessionThreads();
+    std::lock_guard lock(threads.posting);
+    if (threads.ended) return;
     try {
         post(std::move(fn));
     } catch (const std::exception&) {
     }
+}
+
+void threadStarts() {
+    auto& threads = sessionThreads();
+    std::lock_guard lock(threads.counting);
+    ++threads.running;
+}
+
+void threadEnded() {
+    auto& threads = sessionThreads();
+    {
+        std::lock_guard lock(threads.counting);
+        --threads.running;
+    }
+    threads.noneLeft.notify_all();
 }
 
 // What a session reports; each runs on the main thread.
@@ -129,7 +167,17 @@ public:
         mosquitto_connect_v5_callback_set(client_, onConnect);
         mosquitto_message_v5_callback_set(client_, onMessage);
         mosquitto_subscribe_v5_callback_set(client_, onSubscribe);
-        std::thread([self = shared_from_this()] { self->run(); }).detach();
+        threadStarts();
+        try {
+            std::thread([self = shared_from_this()]() mutable {
+                self->run();
+                self.reset();  // closes the client here when this thread holds the last reference
+                threadEnded();
+            }).detach();
+        } catch (const std::system_error&) {
+            threadEnded();
+            return "cannot start the client's thread";
+        }
         return {};
     }
 
@@ -431,6 +479,14 @@ struct Messaging::Impl {
         });
     }
 
+    // Not wanted any more: the connection ends and no attempt follows.
+    void letGo() {
+        wanted = false;
+        cancelAttempt();
+        pauses.reset();
+        reset();
+    }
+
     void reset() {
         ++generation;
         if (session) session->stop();
@@ -460,12 +516,7 @@ void Messaging::connect() {
     impl_->attempt();
 }
 
-void Messaging::disconnect() {
-    impl_->wanted = false;
-    impl_->cancelAttempt();
-    impl_->pauses.reset();
-    impl_->reset();
-}
+void Messaging::disconnect() { impl_->letGo(); }
 
 void Messaging::subscribeToTopic(const std::string& topic) {
     if (std::find(impl_->topics.begin(), impl_->topics.end(), topic) == impl_->topics.end())
@@ -483,5 +534,16 @@ void Messaging::passPauseTime(std::int64_t ms) {
 }
 
 void Messaging::holdPauseTime(bool held) { pauseClock.hold(held); }
+
+void endMessaging() {
+    for (Messaging::Impl* impl : std::vector(clients())) impl->letGo();
+    auto& threads = sessionThreads();
+    {
+        std::lock_guard lock(threads.posting);
+        threads.ended = true;
+    }
+    std::unique_lock lock(threads.counting);
+    threads.noneLeft.wait_for(lock, std::chrono::milliseconds(endWaitMs), [&] { return threads.running == 0; });
+}
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #endif
 
 #include "error.h"
+#include "messaging_qt.h"
 #include "web_engine_start_qt.h"
 
 namespace platform {
@@ -45,8 +46,12 @@ Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
     impl_->app = std::make_unique<QApplication>(argc, argv);
 }
 
-// Web pages go before the engine's profile, which goes with the application.
-Runtime::~Runtime() { webengine::releasePages(); }
+// Messaging clients end while the application they post to is still there;
+// web pages go before the engine's profile, which goes with the application.
+Runtime::~Runtime() {
+    endMessaging();
+    webengine::releasePages();
+}
 
 int Runtime::exec() { return impl_->app->exec(); }
 

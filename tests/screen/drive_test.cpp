@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/json.h"
 #include "support/app_harness.h"
 #include "support/drive_run.h"
+#include "support/mosquitto_broker.h"
 
 using platform::Value;
 using testsupport::DriveRun;
@@ -34,6 +37,12 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("civora-drive-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
+        writeDeployment("");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // The deployment file, push messages going through `broker` (none when empty).
+    void writeDeployment(const std::string& broker) {
         const platform::Deployment d = testsupport::testDeployment(server, dir.string());
         platform::Map centre;
         centre.put("lat", d.townLat);
@@ -49,13 +58,12 @@ protected:
                  {"openDataHost", d.openDataHost},       {"mapsAppHost", d.mapsAppHost},
                  {"mapsServiceHost", d.mapsServiceHost}, {"storeHost", d.storeHost},
                  {"openDataToken", d.openDataToken},     {"storeId", d.storeId},
-                 {"messagingBroker", ""}})
+                 {"messagingBroker", broker}})
             settings.put(key, value);
         settings.put("townCentre", centre);
         deployment = (dir / "deployment.json").string();
         std::ofstream(deployment) << platform::toJson(settings);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Runs the tool on the test town with the clock pinned, then the commands.
     DriveRun drive(const std::vector<std::string>& commands) const {
@@ -142,6 +150,21 @@ TEST_F(DriveTest, KeysGoToTheFieldThatHasTheKeyboard) {
     for (const Value& view : views.items())
         if (view["type"].toText() == "textfield") fields.push_back(view["text"].toText());
     EXPECT_EQ(fields, std::vector<std::string>{"viale"});
+}
+
+TEST_F(DriveTest, AtItsEndTheAppSaysGoodbyeToTheBroker) {
+    testsupport::MosquittoBroker broker;
+    writeDeployment(broker.address());
+    ASSERT_EQ(drive({"dump"}).status, 0);
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 1u) << broker.log();
+    // The broker logs how each connection ended: with a goodbye, or with the socket just closed.
+    const std::string client = "Client " + connections[0].clientId + " ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (broker.log().find(client) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(broker.log().find(client + "disconnected."), std::string::npos) << broker.log();
+    EXPECT_EQ(broker.connectedClients(), 0);
 }
 
 TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
