@@ -20,7 +20,8 @@ struct FieldDialog {
     platform::TextFieldPtr field;
 };
 
-FieldDialog fieldDialog(sample::SampleApp& app) {
+// The dialog, shown and at rest.
+FieldDialog showFieldDialog(sample::SampleApp& app) {
     auto content = platform::Panel::create();
     content->setLayout(0, 0, 300, 90);
     auto label = platform::Label::create();
@@ -28,7 +29,10 @@ FieldDialog fieldDialog(sample::SampleApp& app) {
     content->addView(label, 10, 8, 280, 22);
     auto field = platform::TextField::create(&app, "dlg");
     content->addView(field, 10, 38, 280, 40);
-    return {platform::CustomDialog::create(app, content), field};
+    FieldDialog shown{platform::CustomDialog::create(app, content), field};
+    shown.dialog->show("Ricerca per oggetto", "Cerca", "Annulla", "", false);
+    EXPECT_TRUE(driver::waitIdle(5000));
+    return shown;
 }
 
 // The sample's field, typed into: it has the keyboard and reads "via".
@@ -107,9 +111,7 @@ TEST(DialogKeys, KeysTypedWhileABoxCoversTheFieldGoNowhereAndTheFieldTakesThemAg
 TEST(DialogKeys, ADialogsFieldTakesTheKeysAsItOpensAndGivesTheKeyboardBackAsItCloses) {
     auto app = sample::launchSample();
     typeVia(*app);
-    FieldDialog shown = fieldDialog(*app);
-    shown.dialog->show("Ricerca per oggetto", "Cerca", "Annulla", "", false);
-    ASSERT_TRUE(driver::waitIdle(5000));
+    FieldDialog shown = showFieldDialog(*app);
     pressKeys("strade");
     EXPECT_EQ(shown.field->text(), "strade");
     EXPECT_EQ(app->field->text(), "via");
@@ -128,9 +130,7 @@ TEST(DialogKeys, ADialogsFieldTakesTheKeysAsItOpensAndGivesTheKeyboardBackAsItCl
 TEST(DialogKeys, ABoxOverADialogTakesTheKeysFromItsFieldUntilItCloses) {
     auto app = sample::launchSample();
     typeVia(*app);
-    FieldDialog shown = fieldDialog(*app);
-    shown.dialog->show("Ricerca per oggetto", "Cerca", "Annulla", "", false);
-    ASSERT_TRUE(driver::waitIdle(5000));
+    FieldDialog shown = showFieldDialog(*app);
     pressKeys("str");
     platform::msgbox("Strada chiusa per lavori", "Push message!");
     ASSERT_TRUE(driver::waitIdle(5000));
@@ -149,9 +149,7 @@ TEST(DialogKeys, ABoxOverADialogTakesTheKeysFromItsFieldUntilItCloses) {
 TEST(DialogKeys, ADialogClosedUnderABoxLeavesTheKeyboardToTheFieldBehindBoth) {
     auto app = sample::launchSample();
     typeVia(*app);
-    FieldDialog shown = fieldDialog(*app);
-    shown.dialog->show("Ricerca per oggetto", "Cerca", "Annulla", "", false);
-    ASSERT_TRUE(driver::waitIdle(5000));
+    FieldDialog shown = showFieldDialog(*app);
     platform::msgbox("Strada chiusa per lavori", "Push message!");
     ASSERT_TRUE(driver::waitIdle(5000));
     shown.dialog->close(platform::DialogResponse::Cancel);
@@ -210,9 +208,7 @@ TEST(DialogKeys, KeysNeverReachUnderTheTopBoxWhateverItsFieldDoes) {
         SCOPED_TRACE(c.what);
         auto app = sample::launchSample();
         typeVia(*app);
-        FieldDialog shown = fieldDialog(*app);
-        shown.dialog->show("Ricerca per oggetto", "Cerca", "Annulla", "", false);
-        ASSERT_TRUE(driver::waitIdle(5000));
+        FieldDialog shown = showFieldDialog(*app);
         c.act(shown);
         pressKeys("\tle");
         EXPECT_EQ(app->field->text(), "via");
