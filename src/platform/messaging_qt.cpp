@@ -71,7 +71,8 @@ std::string seconds(std::int64_t ms) {
     return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
 }
 
-// The clients that exist, for a test that moves the clock on; all on the main thread.
+// The clients that exist, for a test that moves the clock on and for the
+// runtime's end; all on the main thread.
 // Never freed: a client held by a static module ends after every static of this file.
 std::vector<Messaging::Impl*>& clients() {
     static auto* all = new std::vector<Messaging::Impl*>;
@@ -86,11 +87,10 @@ void initializeLibrary() {
 // What the sessions' threads share with the runtime's end. Never freed: a
 // thread may outlive every static.
 struct SessionThreads {
-    std::mutex posting;   // held while a thread posts, and while posting ends
+    std::mutex mutex;     // held while a thread posts, and over the fields below
     bool ended = false;   // the runtime has ended: nothing is posted any more
-    std::mutex counting;
-    std::condition_variable noneLeft;
     int running = 0;
+    std::condition_variable noneLeft;
 };
 
 SessionThreads& sessionThreads() {
@@ -101,7 +101,7 @@ SessionThreads& sessionThreads() {
 // Posts to the main thread, while the runtime has not ended.
 void toMainThread(std::function<void()> fn) {
     auto& threads = sessionThreads();
-    std::lock_guard lock(threads.posting);
+    std::lock_guard lock(threads.mutex);
     if (threads.ended) return;
     try {
         post(std::move(fn));
@@ -111,14 +111,14 @@ void toMainThread(std::function<void()> fn) {
 
 void threadStarts() {
     auto& threads = sessionThreads();
-    std::lock_guard lock(threads.counting);
+    std::lock_guard lock(threads.mutex);
     ++threads.running;
 }
 
 void threadEnded() {
     auto& threads = sessionThreads();
     {
-        std::lock_guard lock(threads.counting);
+        std::lock_guard lock(threads.mutex);
         --threads.running;
     }
     threads.noneLeft.notify_all();
@@ -538,11 +538,8 @@ void Messaging::holdPauseTime(bool held) { pauseClock.hold(held); }
 void endMessaging() {
     for (Messaging::Impl* impl : std::vector(clients())) impl->letGo();
     auto& threads = sessionThreads();
-    {
-        std::lock_guard lock(threads.posting);
-        threads.ended = true;
-    }
-    std::unique_lock lock(threads.counting);
+    std::unique_lock lock(threads.mutex);
+    threads.ended = true;
     threads.noneLeft.wait_for(lock, std::chrono::milliseconds(endWaitMs), [&] { return threads.running == 0; });
 }
 

@@ -2,18 +2,18 @@
 // Input sent to the window in sight as the display would send it, for tests
 // that need more than the driver's taps and drags: a press, moves and a
 // release apart, other buttons, double clicks, a key typed into the view that
-// holds the focus, a turn of the wheel. Presses, moves and releases take the
-// window-system path, as the driver's do.
+// holds the focus, a turn of the wheel. Presses, moves, releases and keys take
+// the window-system path, as the driver's do.
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "platform/key_input_qt.h"
 #include "platform/pointer_input_qt.h"
 
 namespace windowinput {
@@ -58,13 +58,6 @@ inline void turnWheel(QPoint at, int notches) {
 }
 
 // Presses a key as the keyboard would: the window hands it to the view that holds the focus.
-inline void pressKey(const QString& key) {
-    QWindow* window = shownWindow();
-    if (!window) return;
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-    QCoreApplication::sendEvent(window, &release);
-}
+inline void pressKey(const QString& key) { platform::sendKeys(shownWindow(), key); }
 
 }  // namespace windowinput
