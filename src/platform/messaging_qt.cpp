@@ -216,10 +216,10 @@ struct Messaging::Impl {
         };
         events.note = [when](const std::string& text) { when([text](Impl&) { log(text); }); };
 
+        const std::string& id = clientId();
         session = std::make_shared<Session>(address, std::move(events));
         *current = session.get();
-        const std::string problem =
-            session->start(deployment().messagingUser, deployment().messagingPassword, clientId());
+        const std::string problem = session->start(deployment().messagingUser, deployment().messagingPassword, id);
         if (!problem.empty()) {
             session->stop();
             session.reset();
@@ -227,9 +227,17 @@ struct Messaging::Impl {
         }
     }
 
-    // The id this client keeps, looked up once: empty when none can be kept.
+    // The id this client keeps, looked up once: empty when none can be kept,
+    // also when there is no documents folder to keep it in.
     const std::string& clientId() {
-        if (!keptClientId) keptClientId = keptMessagingClientId(files::dirDocuments());
+        if (keptClientId) return *keptClientId;
+        try {
+            keptClientId = keptMessagingClientId(files::dirDocuments());
+        } catch (const std::exception& e) {
+            log(std::string("Messaging: no client id can be kept in the documents folder (") + e.what() +
+                "): messages sent while the app is away are not kept for it");
+            keptClientId.emplace();
+        }
         return *keptClientId;
     }
 

@@ -37,6 +37,9 @@ constexpr int quietWaitMs = loopWakeMs + goodbyeMs;
 constexpr int sessionExpirySeconds = 7 * 24 * 3600;
 // Messages are taken at least once: the broker keeps each until the client acknowledges it.
 constexpr int subscriptionQos = 1;
+// The broker sends a topic's retained message at no subscription: a message
+// reaches the client as it is published, or waiting in its kept session, once.
+constexpr int subscriptionOptions = MQTT_SUB_OPT_SEND_RETAIN_NEVER;
 
 void initializeLibrary() {
     static std::once_flag once;
@@ -185,7 +188,7 @@ void Session::stop() {
 void Session::subscribe(const std::string& topic) {
     std::lock_guard lock(mutex_);
     if (!looping_ || stopping_) return;
-    const int rc = mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), subscriptionQos, 0, nullptr);
+    const int rc = mosquitto_subscribe_v5(client_, nullptr, topic.c_str(), subscriptionQos, subscriptionOptions, nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
         report([events = events_, topic, rc] {
             events.note("Messaging: subscription to " + topic + " failed (" + mosquitto_strerror(rc) + ")");

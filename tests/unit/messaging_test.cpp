@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/app_state.h"
 #include "platform/application.h"
@@ -381,6 +382,54 @@ TEST(Messaging, WithoutAPlaceToKeepItsIdTheClientConnectsOnACleanSessionThatKeep
     EXPECT_TRUE(connections[0].cleanStart);
     EXPECT_TRUE(connections[1].cleanStart);
     EXPECT_NE(connections[0].clientId, connections[1].clientId) << "a fresh id for each clean session";
+}
+
+TEST(Messaging, ARetainedMessageNeverComesWithASubscriptionEvenOnACleanSession) {
+    MosquittoBroker broker;
+    broker.publishRetained("ios_general", R"({"alert":"Avviso fisso"})", MosquittoBroker::Qos::atLeastOnce);
+    testsupport::TempDir documents;
+    std::filesystem::create_directory(documents.file(platform::messagingClientIdFile));
+    Receiver receiver;
+    useBroker(broker.address(), {}, {}, documents.path());
+    auto fm = newClient(receiver);
+    for (const char* marker : {"Primo", "Secondo"}) {
+        SCOPED_TRACE(marker);
+        const int subscribed = broker.subscriptions("ios_general");
+        fm->connect();
+        ASSERT_TRUE(receiver.waitForReport(receiver.connectedEvents + 1));
+        fm->subscribeToTopic("ios_general");
+        fm->subscribeToTopic("ios_general");
+        ASSERT_TRUE(platform::Runtime::runUntil(
+            [&] { return broker.subscriptions("ios_general") >= subscribed + 2; }, 10000));
+        broker.publish("ios_general", std::string(R"({"alert":")") + marker + R"("})");
+        ASSERT_TRUE(platform::Runtime::runUntil(
+            [&] { return !receiver.alerts().empty() && receiver.alerts().back() == marker; }, 10000));
+        fm->disconnect();
+    }
+    EXPECT_EQ(receiver.alerts(), (std::vector<std::string>{"Primo", "Secondo"}));
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_TRUE(connections[0].cleanStart && connections[1].cleanStart);
+}
+
+TEST(Messaging, WhereTheDocumentsFolderCannotBeMadeTheClientConnectsOnACleanSession) {
+    MosquittoBroker broker;
+    testsupport::TempDir root;
+    const std::string blocker = root.file("documents");
+    std::ofstream(blocker) << "a file where the folder would be";
+    Receiver receiver;
+    useBroker(broker.address(), {}, {}, blocker + "/inside");
+    auto fm = newClient(receiver);
+    const std::size_t logFrom = platform::logLines().size();
+    fm->connect();
+    ASSERT_TRUE(receiver.waitForReport());
+    ASSERT_TRUE(fm->connected());
+    EXPECT_NE(logSince(logFrom).find("Messaging: no client id can be kept in the documents folder ("),
+              std::string::npos)
+        << logSince(logFrom);
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(connections[0].cleanStart);
 }
 
 TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndReachedAgainByItself) {
