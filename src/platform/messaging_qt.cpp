@@ -1,9 +1,9 @@
 // Analytics and the messaging client: MQTT 5 through libmosquitto. Each
 // connect attempt is a session whose network loop runs on a thread of its
 // own (messaging_session_qt.h); the session reports to the main thread by
-// posting, and the main thread
-// acts only on reports of the session that is still current, so a late report
-// of an ended connection does nothing. While the client is wanted (between
+// posting, and the main thread acts only on reports of the session that is
+// still current, so a late report of an ended connection does nothing; a
+// message that session took is shown all the same, since it acknowledged it. While the client is wanted (between
 // connect and disconnect) a failed attempt or a lost connection is followed,
 // after a pause that grows (reconnect_pauses.h), by an attempt of its own,
 // timed on the main loop. The client connects under the id it keeps
