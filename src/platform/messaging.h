@@ -17,8 +17,11 @@
 // The client connects under the id it keeps in the documents folder, to a
 // session the broker keeps for a week after a connection ends, and takes its
 // topics at QoS 1: a message published at QoS 1 while the app is away waits
-// at the broker and arrives, in order, at the next connection. Where no id
-// can be kept it connects on a clean session, which keeps nothing.
+// at the broker and arrives, in order, at the next connection. A topic's
+// retained message comes with no subscription, so subscribing again, on
+// every connection, brings nothing twice. Where no id can be kept (no
+// documents folder, or nothing can be written there) it connects on a clean
+// session, which keeps nothing, and logs why.
 
 #include <cstdint>
 #include <memory>

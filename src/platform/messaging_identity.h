@@ -13,8 +13,10 @@ namespace platform {
 inline constexpr const char* messagingClientIdFile = "messaging-client-id";
 
 // The id kept in `folder`; a missing, unreadable or damaged one is replaced
-// by a new one, kept readable by the user alone. Empty, with the reason
-// logged, when no id can be kept there.
+// by a new one, kept readable by the user alone. The first process to ask
+// holds the folder's id until it ends. Empty, with the reason logged, when
+// no id can be kept there, or when another process (a second copy of the
+// app on the same folder) holds it.
 std::string keptMessagingClientId(const std::string& folder);
 
 // Whether `text` is an id as this client makes them: "civora-" and 32

@@ -1,5 +1,10 @@
 #include "messaging_identity.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -7,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <set>
+#include <utility>
 
 #include "log.h"
 
@@ -48,8 +56,7 @@ KeptId readKept(const QString& path) {
     return {text, {}};
 }
 
-bool keep(const QString& folder, const QString& path, const std::string& id) {
-    if (!QDir().mkpath(folder)) return false;
+bool keep(const QString& path, const std::string& id) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     // Set on the file being written, before it takes the name: never readable by others.
@@ -65,6 +72,39 @@ bool keep(const QString& folder, const QString& path, const std::string& id) {
     return file.commit();
 }
 
+// Whether this process may use the id kept in `folder`: it holds the folder
+// from its first look on, until it ends, so a second copy of the app on the
+// same folder finds it held and does not take the broker's session from the
+// first. Only another holder says no: where the system cannot lock the
+// folder at all, the id is used as it always was.
+bool holdForThisProcess(const std::string& folder) {
+    // The folders held, by device and inode; their descriptors stay open, and so their locks.
+    static auto* held = new std::set<std::pair<dev_t, ino_t>>;
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (descriptor < 0 || fstat(descriptor, &info) != 0) {
+        if (descriptor >= 0) close(descriptor);
+        return true;
+    }
+    const std::pair key{info.st_dev, info.st_ino};
+    if (held->contains(key)) {
+        close(descriptor);
+        return true;
+    }
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const bool another = errno == EWOULDBLOCK;
+        close(descriptor);
+        return !another;
+    }
+    held->insert(key);
+    return true;
+}
+
+void logNoKeptId() {
+    log("Messaging: no client id can be kept in the documents folder: messages sent while the app is away "
+        "are not kept for it");
+}
+
 }  // namespace
 
 bool isMessagingClientId(std::string_view text) {
@@ -75,14 +115,22 @@ bool isMessagingClientId(std::string_view text) {
 
 std::string keptMessagingClientId(const std::string& folder) {
     const QString dir = QString::fromStdString(folder);
+    if (folder.empty() || !QDir().mkpath(dir)) {
+        logNoKeptId();
+        return {};
+    }
+    if (!holdForThisProcess(folder)) {
+        log("Messaging: another copy of the app uses the client id kept in the documents folder: this one "
+            "connects under a fresh id on a clean session, and messages sent while it is away are not kept for it");
+        return {};
+    }
     const QString path = QDir(dir).filePath(QString::fromLatin1(messagingClientIdFile));
     const KeptId kept = readKept(path);
     if (!kept.id.empty()) return kept.id;
     if (!kept.problem.empty()) log("Messaging: a new client id replaces the kept one (" + kept.problem + ")");
     const std::string id = newId();
-    if (folder.empty() || !keep(dir, path, id)) {
-        log("Messaging: no client id can be kept in the documents folder: messages sent while the app is away "
-            "are not kept for it");
+    if (!keep(path, id)) {
+        logNoKeptId();
         return {};
     }
     return id;

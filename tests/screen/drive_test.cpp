@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/json.h"
+#include "platform/runtime.h"
 #include "support/app_harness.h"
 #include "support/drive_run.h"
 #include "support/mosquitto_broker.h"
@@ -165,6 +166,30 @@ TEST_F(DriveTest, AtItsEndTheAppSaysGoodbyeToTheBroker) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(broker.log().find(client + "disconnected."), std::string::npos) << broker.log();
     EXPECT_EQ(broker.connectedClients(), 0);
+}
+
+TEST_F(DriveTest, ASecondCopyOnTheSameDocumentsFolderConnectsUnderASessionOfItsOwn) {
+    testsupport::MosquittoBroker broker;
+    writeDeployment(broker.address());
+    const std::string data = (dir / "data").string();
+    testsupport::AppOptions options;
+    options.broker = broker.address();
+    options.dataDir = data;
+    const auto first = testsupport::startCivora(server, options);
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.subscriptions("ios_general") == 1; }, 10000));
+
+    // The second copy runs until the test has seen what the broker made of it.
+    const testsupport::DriveProcess second({"--deployment", deployment, "--now", "2024-05-15T10:00", "--tz",
+                                            "Europe/Rome", "--data-dir", data, "wait:600000"});
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.subscriptions("ios_general") == 2; }, 30000))
+        << broker.log();
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 2u) << broker.log();
+    EXPECT_FALSE(connections[0].cleanStart) << "the first copy's session is the one the broker keeps";
+    EXPECT_NE(connections[1].clientId, connections[0].clientId);
+    EXPECT_TRUE(connections[1].cleanStart);
+    EXPECT_EQ(broker.log().find("already connected, closing old connection"), std::string::npos) << broker.log();
+    EXPECT_EQ(broker.connectedClients(), 2);
 }
 
 TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {

@@ -5,9 +5,12 @@
 // while the app is active, after pauses, not in a tight loop; never in the
 // background. A message sent at QoS 1 while the app is away (in the
 // background, between two attempts, not running) waits at the broker and is
-// shown once the app is connected again, once.
+// shown once the app is connected again, once; a retained message too, however
+// often the app subscribes again. Without a documents folder the app connects
+// on a clean session.
 
 #include <chrono>
+#include <fstream>
 
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -83,6 +86,19 @@ protected:
         app.reset();
         civora::Main::reset();
         ASSERT_TRUE(waitFor([&] { return broker.connectedClients() == 0; })) << "the ended app is still connected";
+    }
+    // The number of boxes shown now whose text holds `alert`.
+    int boxesWith(const std::string& alert) const {
+        int n = 0;
+        for (const auto& text : boxTexts()) n += text.find(alert) != std::string::npos;
+        return n;
+    }
+    // Publishes `alert` once the broker has taken `subscriptions` subscriptions in all (and sent
+    // whatever each brought), and waits until it is shown.
+    void showAfterSubscriptions(int subscriptions, const std::string& alert) {
+        ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") >= subscriptions; }));
+        broker.publish("ios_general", R"({"alert":")" + alert + R"("})");
+        ASSERT_TRUE(waitForBoxWith(alert));
     }
     // The broker is away since `awaySince` (the log from `logFrom` on): once
     // an attempt has failed it comes back, and the app, still active, connects
@@ -250,6 +266,46 @@ TEST_F(PushMessages, AMessageSentWhileNoAppRunsIsShownAtTheNextStartAndNotAtTheO
         EXPECT_EQ(connection.clientId, connections[0].clientId) << "one id for every start";
         EXPECT_FALSE(connection.cleanStart);
     }
+}
+
+TEST_F(PushMessages, ARetainedMessageIsShownOnceWhateverTheReturnsAndStarts) {
+    testsupport::TempDir data;
+    testsupport::AppOptions options;
+    options.broker = broker.address();
+    options.dataDir = data.path();
+    start(options);
+    showAfterSubscriptions(1, "Primo avvio");
+    broker.publishRetained("ios_general", R"({"alert":"Avviso fisso"})", Qos::atLeastOnce);
+    ASSERT_TRUE(waitForBoxWith("Avviso fisso"));
+
+    // Each return subscribes twice: the client's own subscription, then the app's.
+    app->enterBackground();
+    ASSERT_TRUE(waitFor([&] { return broker.connectedClients() == 0; }));
+    app->becomeActive();
+    showAfterSubscriptions(3, "Di ritorno");
+    EXPECT_EQ(boxesWith("Avviso fisso"), 1);
+
+    endApplication();
+    start(options);
+    showAfterSubscriptions(4, "Nuovo avvio");
+    EXPECT_EQ(boxesWith("Avviso fisso"), 0) << "shown again at the next start";
+}
+
+TEST_F(PushMessages, WhereTheDocumentsFolderCannotBeMadeTheAppConnectsOnACleanSession) {
+    testsupport::TempDir root;
+    const std::string blocker = root.file("documents");
+    std::ofstream(blocker) << "a file where the folder would be";
+    testsupport::AppOptions options;
+    options.broker = broker.address();
+    options.adjustDeployment = [&](platform::Deployment& d) { d.documentsDir = blocker; };
+    start(options);
+    ASSERT_TRUE(waitFor([&] { return logCount("FCMConnected") == 1; }));
+    EXPECT_TRUE(logHas("Messaging: no client id can be kept in the documents folder ("));
+    EXPECT_EQ(app->title(), "Civora");
+    showAfterSubscriptions(1, "Allerta meteo");
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(connections[0].cleanStart);
 }
 
 TEST_F(PushMessages, MessagesThatAreNotAJsonObjectOrTooLargeAreDroppedAndTheAppKeepsRunning) {

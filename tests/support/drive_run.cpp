@@ -1,12 +1,14 @@
 #include "support/drive_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -50,6 +52,28 @@ DriveRun runDrive(const std::vector<std::string>& arguments) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
+}
+
+DriveProcess::DriveProcess(const std::vector<std::string>& arguments) {
+    std::string binary = CIVORA_BINARY_DIR "/civora-drive";
+    std::vector<std::string> args = arguments;
+    args.insert(args.begin(), binary);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("DriveProcess: cannot start " + binary);
+}
+
+DriveProcess::~DriveProcess() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
 }
 
 }  // namespace testsupport

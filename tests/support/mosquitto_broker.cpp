@@ -169,11 +169,13 @@ void MosquittoBroker::stop() {
     pid_ = 0;
 }
 
-void MosquittoBroker::publishInOrder(const std::string& topic, const std::vector<std::string>& payloads, Qos qos) {
+void MosquittoBroker::publishInOrder(const std::string& topic, const std::vector<std::string>& payloads, Qos qos,
+                                     bool retained) {
     const std::string output = folder_.file("mosquitto_pub.out");
     const std::string messages = folder_.file("messages");
     std::vector<std::string> args = {"mosquitto_pub", "-h",     "127.0.0.1", "-p", std::to_string(port_), "-q", std::to_string(static_cast<int>(qos)),
                                      "-i", kPublisherPrefix + std::to_string(++published_), "-t", topic};
+    if (retained) args.push_back("-r");
     if (payloads.size() == 1) {
         // From a file: a payload may be larger than a command-line argument may be.
         writeFile(messages, payloads[0]);

@@ -3,8 +3,8 @@
 // free port of 127.0.0.1 only, with its configuration, log and saved sessions
 // in a temporary folder; no system service is involved. It keeps sessions as
 // a deployed broker does: on disk when it stops, read back when it starts
-// again. Messages are published with mosquitto_pub (not retained), as an
-// operator would send them. What the broker did is read back from its log:
+// again. Messages are published with mosquitto_pub, as an operator would
+// send them. What the broker did is read back from its log:
 // connections and subscriptions.
 
 #include <sys/types.h>
@@ -50,9 +50,15 @@ public:
     void publish(const std::string& topic, const std::string& payload, Qos qos = Qos::atMostOnce) {
         publishInOrder(topic, {payload}, qos);
     }
-    // The same for several payloads of one line each, in this order, over one connection.
+    // The same for several payloads of one line each, in this order, over one
+    // connection; `retained`: as the topic's retained message (`mosquitto_pub -r`).
     void publishInOrder(const std::string& topic, const std::vector<std::string>& payloads,
-                        Qos qos = Qos::atMostOnce);
+                        Qos qos = Qos::atMostOnce, bool retained = false);
+    // Publishes the payload as the topic's retained message, which the broker
+    // keeps and may also send to a client when it subscribes later.
+    void publishRetained(const std::string& topic, const std::string& payload, Qos qos) {
+        publishInOrder(topic, {payload}, qos, true);
+    }
 
     // Subscriptions to the topic that the broker has taken so far (one per SUBSCRIBE), at any QoS.
     int subscriptions(const std::string& topic) const;

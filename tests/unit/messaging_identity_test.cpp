@@ -1,9 +1,12 @@
 // The messaging client's identity: made once at random, kept in the documents
-// folder for the user alone, used again at every start, and made anew when
-// what is kept cannot be used.
+// folder for the user alone, used again at every start, made anew when what
+// is kept cannot be used, and used by one process at a time.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,4 +139,21 @@ TEST(MessagingIdentity, AFolderInTheIdsPlaceIsNotReadAsAnId) {
     EXPECT_EQ(platform::keptMessagingClientId(folder.path()), "");
     EXPECT_TRUE(loggedSince(logFrom, "Messaging: a new client id replaces the kept one"));
     EXPECT_TRUE(loggedSince(logFrom, "Messaging: no client id can be kept in the documents folder"));
+}
+
+TEST(MessagingIdentity, AFolderAnotherCopyHoldsGivesNoIdAndTheLogSaysWhy) {
+    TempDir folder;
+    writeFile(folder.file(platform::messagingClientIdFile), aValidId + "\n");
+    // Another copy of the app holds the folder as this process would.
+    const int other = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    const std::size_t logFrom = platform::logLines().size();
+    EXPECT_EQ(platform::keptMessagingClientId(folder.path()), "");
+    EXPECT_TRUE(loggedSince(logFrom, "Messaging: another copy of the app uses the client id kept in the documents "
+                                     "folder: this one connects under a fresh id on a clean session"));
+    EXPECT_EQ(fileText(folder.file(platform::messagingClientIdFile)), aValidId + "\n") << "the other copy's id";
+
+    close(other);
+    EXPECT_EQ(platform::keptMessagingClientId(folder.path()), aValidId) << "free again";
+    EXPECT_EQ(platform::keptMessagingClientId(folder.path()), aValidId) << "this process holds it now";
 }

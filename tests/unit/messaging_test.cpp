@@ -3,12 +3,15 @@
 // messages arriving as the main module's remote-notification event, the
 // packet limit, the broker's login, a broker that goes away and comes back,
 // which the client reaches again by itself, and the session the broker keeps
-// under the client's kept id, which holds QoS 1 messages while it is away.
+// under the client's kept id, which holds QoS 1 messages while it is away and
+// is left with every message taken acknowledged.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/app_state.h"
 #include "platform/application.h"
@@ -20,6 +23,7 @@
 #include "platform/reconnect_pauses.h"
 #include "platform/runtime.h"
 #include "support/mosquitto_broker.h"
+#include "support/slow_relay.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -27,6 +31,12 @@ using platform::Call;
 using platform::Value;
 using testsupport::MosquittoBroker;
 using Clock = std::chrono::steady_clock;
+
+
+
+
+
+
 
 namespace {
 
@@ -36,6 +46,7 @@ struct Receiver {
     int connectedEvents = 0;
     Clock::time_point firstConnectedAt;
     std::vector<std::vector<Value>> notifications;
+    std::function<void()> notified;  // called after each notification is kept
 
     Receiver() {
         module->sub("fm_fcmconnected", 0, [this](const Call&) {
@@ -44,6 +55,7 @@ struct Receiver {
         });
         module->sub("application_remotenotification", 2, [this](const Call& call) {
             notifications.push_back(call.args);
+            if (notified) notified();
             return Value();
         });
         platform::app_state::setMainModule(module);
@@ -372,6 +384,54 @@ TEST(Messaging, WithoutAPlaceToKeepItsIdTheClientConnectsOnACleanSessionThatKeep
     EXPECT_NE(connections[0].clientId, connections[1].clientId) << "a fresh id for each clean session";
 }
 
+TEST(Messaging, ARetainedMessageNeverComesWithASubscriptionEvenOnACleanSession) {
+    MosquittoBroker broker;
+    broker.publishRetained("ios_general", R"({"alert":"Avviso fisso"})", MosquittoBroker::Qos::atLeastOnce);
+    testsupport::TempDir documents;
+    std::filesystem::create_directory(documents.file(platform::messagingClientIdFile));
+    Receiver receiver;
+    useBroker(broker.address(), {}, {}, documents.path());
+    auto fm = newClient(receiver);
+    for (const char* marker : {"Primo", "Secondo"}) {
+        SCOPED_TRACE(marker);
+        const int subscribed = broker.subscriptions("ios_general");
+        fm->connect();
+        ASSERT_TRUE(receiver.waitForReport(receiver.connectedEvents + 1));
+        fm->subscribeToTopic("ios_general");
+        fm->subscribeToTopic("ios_general");
+        ASSERT_TRUE(platform::Runtime::runUntil(
+            [&] { return broker.subscriptions("ios_general") >= subscribed + 2; }, 10000));
+        broker.publish("ios_general", std::string(R"({"alert":")") + marker + R"("})");
+        ASSERT_TRUE(platform::Runtime::runUntil(
+            [&] { return !receiver.alerts().empty() && receiver.alerts().back() == marker; }, 10000));
+        fm->disconnect();
+    }
+    EXPECT_EQ(receiver.alerts(), (std::vector<std::string>{"Primo", "Secondo"}));
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 2u);
+    EXPECT_TRUE(connections[0].cleanStart && connections[1].cleanStart);
+}
+
+TEST(Messaging, WhereTheDocumentsFolderCannotBeMadeTheClientConnectsOnACleanSession) {
+    MosquittoBroker broker;
+    testsupport::TempDir root;
+    const std::string blocker = root.file("documents");
+    std::ofstream(blocker) << "a file where the folder would be";
+    Receiver receiver;
+    useBroker(broker.address(), {}, {}, blocker + "/inside");
+    auto fm = newClient(receiver);
+    const std::size_t logFrom = platform::logLines().size();
+    fm->connect();
+    ASSERT_TRUE(receiver.waitForReport());
+    ASSERT_TRUE(fm->connected());
+    EXPECT_NE(logSince(logFrom).find("Messaging: no client id can be kept in the documents folder ("),
+              std::string::npos)
+        << logSince(logFrom);
+    const auto connections = broker.connections();
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_TRUE(connections[0].cleanStart);
+}
+
 TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndReachedAgainByItself) {
     connectAndSubscribe();
     const std::size_t logFrom = platform::logLines().size();
@@ -389,4 +449,42 @@ TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndReachedAgainByItself)
     broker.publish("ios_general", R"({"alert":"Tornato"})");
     ASSERT_TRUE(receiver.waitForNotifications(1));
     EXPECT_EQ(receiver.alerts(), std::vector<std::string>{"Tornato"});
+}
+
+TEST_F(MessagingWithBroker, GoingAwayWhileWaitingMessagesArriveShowsEachOnceInOrder) {
+    using Qos = MosquittoBroker::Qos;
+    connectAndSubscribe();
+    const std::string port = broker.address().substr(broker.address().rfind(':') + 1);
+    // A slow link: the waiting messages come in a few at a time, so some are still on their way when the client goes.
+    testsupport::SlowRelay slowLink(std::stoi(port), 16 * 1024, 10);
+    std::vector<std::string> alerts;
+    // Whether a message that is on its way is read before the goodbye is up
+    // to the threads' race; a few rounds give that race a few chances.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        fm->disconnect();
+        ASSERT_TRUE(platform::Runtime::runUntil([&] { return broker.connectedClients() == 0; }, 10000));
+        std::vector<std::string> payloads;
+        for (int i = 1; i <= 60; ++i) {
+            alerts.push_back("Avviso " + std::to_string(round) + "." + std::to_string(i));
+            payloads.push_back(R"({"alert":")" + alerts.back() + R"(","testo":")" + std::string(1000, 'x') + R"("})");
+        }
+        broker.publishInOrder("ios_general", payloads, Qos::atLeastOnce);
+
+        useBroker(slowLink.address());
+        const std::size_t shown = receiver.notifications.size();
+        // Away again, at once, as five of them have been shown, and back over a good link.
+        receiver.notified = [&] {
+            if (receiver.notifications.size() == shown + 5) fm->disconnect();
+        };
+        fm->connect();
+        ASSERT_TRUE(receiver.waitForNotifications(shown + 5));
+        receiver.notified = nullptr;
+        useBroker(broker.address());
+        fm->connect();
+        ASSERT_TRUE(platform::Runtime::runUntil(
+            [&] { return !receiver.alerts().empty() && receiver.alerts().back() == alerts.back(); }, 30000))
+            << receiver.alerts().size() << " shown";
+        ASSERT_EQ(receiver.alerts(), alerts) << "each waiting message once, in the order sent";
+    }
 }
