@@ -2,12 +2,12 @@
 // marker taps: the parts that read the web and map views.
 
 #include <QAbstractScrollArea>
-#include <QLabel>
 #include <QScrollBar>
 #include <QWidget>
 
 #include "animation_qt.h"
 #include "application.h"
+#include "banner_qt.h"
 #include "button_impl_qt.h"
 #include "dialogs_impl_qt.h"
 #include "driver.h"
@@ -239,15 +239,18 @@ Value dump() {
         notifications.add(entry);
     }
     screen.put("notifications", notifications);
-    // The banner of a fired notification, while it shows: its text and how tall it is.
+    // The banner of a fired notification, while it shows: its text, what it
+    // draws of it (whole lines, "…" at the end of the last when text is left
+    // out), its lines and how tall it is.
     Value banner;
-    if (windowExists())
-        if (auto* label = phoneWindow()->findChild<QLabel*>("notificationBanner"); label && label->isVisible()) {
-            Map entry;
-            entry.put("text", label->text().toStdString());
-            entry.put("height", label->height());
-            banner = entry;
-        }
+    if (const std::optional<BannerShown> shown = shownBanner()) {
+        Map entry;
+        entry.put("text", shown->text);
+        entry.put("shown", shown->shown);
+        entry.put("lines", shown->lines);
+        entry.put("height", shown->height);
+        banner = entry;
+    }
     screen.put("banner", banner);
     List log;
     for (const std::string& line : logLines()) log.add(line);
