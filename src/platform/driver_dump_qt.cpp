@@ -42,6 +42,10 @@ List barButtons(const std::vector<BarButton>& buttons) {
     return list;
 }
 
+// The open dialogs: those shown, the oldest first, each with where its box
+// stands in the window and, for a box with a text, how far the text is
+// scrolled of how far it goes; then the simple boxes waiting for their turn,
+// marked so.
 List dialogList() {
     List list;
     for (const OpenDialog& dialog : openDialogs()) {
@@ -52,6 +56,20 @@ List dialogList() {
         List buttons;
         for (const std::string& button : dialog.buttons) buttons.add(button);
         entry.put("buttons", buttons);
+        if (dialog.waiting) entry.put("waiting", true);
+        if (QWidget* box = dialog.box; box && windowExists()) {
+            const QRect at(box->mapTo(phoneWindow(), QPoint(0, 0)), box->size());
+            entry.put("left", at.left());
+            entry.put("top", at.top());
+            entry.put("width", at.width());
+            entry.put("height", at.height());
+        }
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(dialog.textArea.data())) {
+            const QScrollBar* bar = area->verticalScrollBar();
+            entry.put("scrolls", bar->maximum() > bar->minimum());
+            entry.put("scrollY", bar->value());
+            entry.put("scrollEnd", bar->maximum());
+        }
         list.add(entry);
     }
     return list;
