@@ -107,8 +107,13 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override { event->accept(); }
     void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
-    // A tab leaves the keyboard where it is: past the box it would reach the views under it.
-    bool focusNextPrevChild(bool) override { return true; }
+    // A tab, or the view that has the keyboard going out of sight: the
+    // keyboard stays inside the box, on a view in sight (past the box it
+    // would reach the views under it).
+    bool focusNextPrevChild(bool) override {
+        keepKeyboardIn(this);
+        return true;
+    }
 
 private:
     // Lays the text out from `top` in a text view as tall as it, or as `room`
