@@ -5,22 +5,20 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 
 #include "app_state.h"
 #include "application.h"
+#include "banner_qt.h"
 #include "clock.h"
 #include "log.h"
 #include "loop.h"
 #include "outside_opens.h"
-#include "window_qt.h"
 
 namespace platform {
 
@@ -73,45 +71,6 @@ struct NotificationRegistration {
 NotificationRegistration& registration() {
     static NotificationRegistration r;
     return r;
-}
-
-constexpr int bannerMs = 4000;
-
-QPointer<QLabel>& bannerLabel() {
-    static QPointer<QLabel> banner;
-    return banner;
-}
-
-// Shows a fired notification's text at the top of the window for a few seconds;
-// a newer notification replaces the text and restarts the time.
-void showBanner(const std::string& text) {
-    if (!windowExists()) return;
-    QWidget* window = phoneWindow();
-    QPointer<QLabel>& banner = bannerLabel();
-    static QPointer<QTimer> hideTimer;
-    if (!banner || banner->parentWidget() != window) {
-        delete banner;
-        banner = new QLabel(window);
-        banner->setObjectName("notificationBanner");
-        banner->setWordWrap(true);
-        // The alert is the sender's text: shown as it is, never read as markup.
-        banner->setTextFormat(Qt::PlainText);
-        banner->setMargin(10);
-        banner->setStyleSheet("background: rgba(40,40,40,230); color: white; border-radius: 10px;");
-        banner->setAttribute(Qt::WA_TransparentForMouseEvents);
-        hideTimer = new QTimer(banner);
-        hideTimer->setSingleShot(true);
-        QObject::connect(hideTimer, &QTimer::timeout, banner, &QWidget::hide);
-    }
-    banner->setText(QString::fromStdString(text));
-    const int margin = 8;
-    const int width = window->width() - 2 * margin;
-    banner->setFixedWidth(width);
-    banner->adjustSize();
-    banner->move(margin, margin);
-    banner->raise();
-    banner->show();
-    hideTimer->start(bannerMs);
 }
 
 void fire(const LocalNotification& notification) {
@@ -193,7 +152,7 @@ void clearRecords() {
 
 void endServices() {
     registration() = NotificationRegistration();
-    delete bannerLabel().data();
+    removeBanner();
 }
 
 }  // namespace app_state

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes and the custom dialog, all overlays inside the window (never
-// nested event loops).
+// nested event loops). A box's text taller than the room it has scrolls,
+// its buttons in sight.
 
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@ constexpr int Cancel = -3;
 constexpr int Negative = -2;
 }  // namespace DialogResponse
 
-// Simple message box: title, text, one "OK" button, no event.
+// Simple message box: title, text, one "OK" button, no event. One asked for
+// while another is shown waits for its turn: they are read in the order
+// asked for, each OK showing the next. Boxes with buttons and dialogs show
+// at once, over whatever is shown.
 void msgbox(const std::string& text, const std::string& title);
 // Message box with buttons: a tap raises prefix + "_click" with the button's text.
 ObjectPtr msgbox2(Module& module, const std::string& prefix, const std::string& text, const std::string& title,

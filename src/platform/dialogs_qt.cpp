@@ -1,7 +1,10 @@
 // Message boxes and the custom dialog: overlays inside the window that dim
 // what lies below and take its touches and keys. A button closes its dialog
 // and raises the dialog's event through the delivery table; nothing runs a
-// nested event loop.
+// nested event loop. A box's text taller than the room it has scrolls in a
+// text view, its buttons in sight. The window is dimmed once, under the top
+// overlay, however many stand there. Simple message boxes are read in the
+// order asked for: one asked for while another is shown waits for its OK.
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "dialogs.h"
 #include "dialogs_impl_qt.h"
@@ -30,6 +34,8 @@ namespace {
 constexpr int alertWidth = 270;
 constexpr int padding = 16;
 constexpr int buttonHeight = 44;
+// A box leaves at least this much of the window above and below it.
+constexpr int screenMargin = 40;
 constexpr std::uint32_t tint = 0xFF007AFF;
 
 // A button of a dialog: its text in the tint colour, tapped on release.
@@ -50,14 +56,12 @@ private:
     QString text_;
 };
 
-// The white box of a dialog: draws its title, text and separators, and keeps
-// taps on it from counting as taps outside.
+// The white box of a dialog: draws its title and separators, and keeps taps
+// on it from counting as taps outside.
 class DialogBox : public QWidget {
 public:
     QString title;
-    QString text;
     QRect titleRect;
-    QRect textRect;
     std::vector<QRect> separators;
 
 protected:
@@ -70,16 +74,15 @@ protected:
         painter.setPen(Qt::black);
         painter.setFont(toQFont(Font::bold(17)));
         painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
-        painter.setFont(toQFont(Font::system(13)));
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
         for (const QRect& line : separators) painter.fillRect(line, QColor(0xC8, 0xC7, 0xCC));
     }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
-// The window-wide area of one dialog: dims the window, reports taps outside
-// the box, and swallows the keys it gets while it has the keyboard.
+// The window-wide area of one dialog: dims the window when it is the top
+// one, reports taps outside the box, and swallows the keys it gets while it
+// has the keyboard.
 class DialogOverlay : public QWidget {
 public:
     DialogOverlay(const std::string& title, const std::string& text, PanelPtr content,
@@ -88,12 +91,10 @@ public:
     void dismiss();
 
     OpenDialog record;
+    bool simple = false;  // a simple message box: the next one waits for it
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 100));
-    }
+    void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
         pressedOutside_ = true;
@@ -106,10 +107,19 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override { event->accept(); }
     void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
-    // A tab leaves the keyboard where it is: past the box it would reach the views under it.
-    bool focusNextPrevChild(bool) override { return true; }
+    // A tab, or the view that has the keyboard going out of sight: the
+    // keyboard stays inside the box, on a view in sight (past the box it
+    // would reach the views under it).
+    bool focusNextPrevChild(bool) override {
+        keepKeyboardIn(this);
+        return true;
+    }
 
 private:
+    // Lays the text out from `top` in a text view as tall as it, or as `room`
+    // and scrolling; returns its height.
+    int placeText(const std::string& text, int width, int top, int room);
+
     DialogBox* box_;
     std::function<void(DialogOverlay&)> onOutside_;
     bool pressedOutside_ = false;
@@ -118,6 +128,46 @@ private:
 std::vector<QPointer<DialogOverlay>>& openOverlays() {
     static std::vector<QPointer<DialogOverlay>> overlays;
     return overlays;
+}
+
+// A simple message box asked for while another is shown.
+struct WaitingBox {
+    std::string title;
+    std::string text;
+};
+
+std::deque<WaitingBox>& waitingBoxes() {
+    static std::deque<WaitingBox> boxes;
+    return boxes;
+}
+
+// The window is dimmed once: by the top overlay, which covers the others too.
+void redim() {
+    for (const QPointer<DialogOverlay>& overlay : openOverlays())
+        if (overlay) overlay->update();
+}
+
+void DialogOverlay::paintEvent(QPaintEvent*) {
+    const std::vector<QPointer<DialogOverlay>>& overlays = openOverlays();
+    if (overlays.empty() || overlays.back() != this) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 100));
+}
+
+int DialogOverlay::placeText(const std::string& text, int width, int top, int room) {
+    TextViewPtr view = TextView::create();
+    view->setFont(Font::system(13));
+    view->setTextAlignment(Align::Center);
+    view->setText(text);
+    QWidget* area = view->impl()->widget;
+    // In the box's tree the widget keeps its view.
+    area->setParent(box_);
+    applyGeometry(*view, padding, top, width, 1);
+    const int height = std::min(static_cast<int>(std::ceil(view->textHeight())), room);
+    applyGeometry(*view, padding, top, width, height);
+    area->show();
+    record.textArea = area;
+    return height;
 }
 
 DialogOverlay::DialogOverlay(const std::string& title, const std::string& text, PanelPtr content,
@@ -129,38 +179,40 @@ DialogOverlay::DialogOverlay(const std::string& title, const std::string& text, 
     setGeometry(0, 0, window->width(), window->height());
     box_->setParent(this);
     box_->title = QString::fromStdString(title);
-    box_->text = QString::fromStdString(text);
 
     int contentWidth = content ? static_cast<int>(std::ceil(content->width())) : 0;
     int boxWidth = std::min(window->width() - 20, std::max(alertWidth, contentWidth));
     int inner = boxWidth - 2 * padding;
+    bool sideBySide = buttons.size() <= 2;
+    const int buttonsHeight =
+        (sideBySide ? (buttons.empty() ? 0 : 1) : static_cast<int>(buttons.size())) * buttonHeight;
+    const int contentHeight = content ? static_cast<int>(std::ceil(content->height())) + padding : 0;
     int y = padding + 4;
     QFontMetrics titleMetrics(toQFont(Font::bold(17)));
-    QFontMetrics textMetrics(toQFont(Font::system(13)));
     int flags = Qt::AlignHCenter | Qt::TextWordWrap;
     int titleHeight = title.empty() ? 0 : titleMetrics.boundingRect(QRect(0, 0, inner, 10000), flags, box_->title).height();
     box_->titleRect = QRect(padding, y, inner, titleHeight);
     y += titleHeight + (titleHeight > 0 ? 4 : 0);
-    int textHeight = text.empty() ? 0 : textMetrics.boundingRect(QRect(0, 0, inner, 10000), flags, box_->text).height();
-    // A text taller than the window keeps the buttons on screen.
-    int textRoom = window->height() - 80 - y - 3 * buttonHeight;
-    textHeight = std::min(textHeight, std::max(0, textRoom));
-    box_->textRect = QRect(padding, y, inner, textHeight);
-    y += textHeight + padding;
+    if (!text.empty()) {
+        // The box stays within the window, its buttons in sight: a taller text scrolls.
+        const int lineHeight = QFontMetrics(toQFont(Font::system(13))).lineSpacing();
+        const int room = window->height() - 2 * screenMargin - y - padding - contentHeight - buttonsHeight;
+        y += placeText(text, inner, y, std::max(lineHeight, room));
+    }
+    y += padding;
     if (content) {
         if (QWidget* widget = content->impl()->widget) {
             widget->setParent(box_);
             applyGeometry(*content, (boxWidth - contentWidth) / 2.0, y, content->width(), content->height());
             widget->show();
         }
-        y += static_cast<int>(std::ceil(content->height())) + padding;
+        y += contentHeight;
     }
 
     record.title = title;
     record.text = text;
     record.content = content;
     record.buttons = buttons;
-    bool sideBySide = buttons.size() <= 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = new DialogButton(QString::fromStdString(buttons[i]), [this, onButton, i] { onButton(*this, i); });
         button->setParent(box_);
@@ -176,19 +228,21 @@ DialogOverlay::DialogOverlay(const std::string& title, const std::string& text, 
         record.buttonWidgets.emplace_back(button);
     }
     if (!buttons.empty()) box_->separators.emplace_back(0, y, boxWidth, 1);
-    y += (sideBySide ? (buttons.empty() ? 0 : 1) : static_cast<int>(buttons.size())) * buttonHeight;
+    y += buttonsHeight;
     box_->setGeometry((window->width() - boxWidth) / 2, std::max(10, (window->height() - y) / 2), boxWidth, y);
     record.overlay = this;
     record.box = box_;
 
     window->addOverlay(this, OverlayLayer::Dialog);
     openOverlays().emplace_back(this);
+    redim();
     boxOpened(this);
     holdTouches();
 }
 
 void DialogOverlay::dismiss() {
     std::erase(openOverlays(), QPointer<DialogOverlay>(this));
+    redim();
     // While the box is still whole: the keyboard goes back where it belongs,
     // not where Qt would pass it on as the box goes.
     boxClosing(this);
@@ -222,17 +276,59 @@ std::vector<OpenDialog> openDialogs() {
     std::vector<OpenDialog> dialogs;
     for (const QPointer<DialogOverlay>& overlay : openOverlays())
         if (overlay) dialogs.push_back(overlay->record);
+    for (const WaitingBox& box : waitingBoxes()) {
+        OpenDialog waiting;
+        waiting.title = box.title;
+        waiting.text = box.text;
+        waiting.buttons = {"OK"};
+        waiting.waiting = true;
+        dialogs.push_back(std::move(waiting));
+    }
     return dialogs;
 }
 
 void dismissDialogs() {
+    waitingBoxes().clear();
     for (const QPointer<DialogOverlay>& overlay : std::vector(openOverlays()))
         if (overlay) overlay->dismiss();
     openOverlays().clear();
 }
 
+namespace {
+
+void showSimpleBox(const std::string& text, const std::string& title);
+
+// The simple box shown has gone: the one that waited longest comes.
+void showNextWaiting() {
+    if (waitingBoxes().empty()) return;
+    const WaitingBox next = std::move(waitingBoxes().front());
+    waitingBoxes().pop_front();
+    showSimpleBox(next.text, next.title);
+}
+
+void showSimpleBox(const std::string& text, const std::string& title) {
+    auto* overlay = new DialogOverlay(title, text, nullptr, {"OK"},
+                                      [](DialogOverlay& self, std::size_t) {
+                                          self.dismiss();
+                                          showNextWaiting();
+                                      },
+                                      {});
+    overlay->simple = true;
+}
+
+bool simpleBoxShown() {
+    const std::vector<QPointer<DialogOverlay>>& overlays = openOverlays();
+    return std::any_of(overlays.begin(), overlays.end(),
+                       [](const QPointer<DialogOverlay>& overlay) { return overlay && overlay->simple; });
+}
+
+}  // namespace
+
 void msgbox(const std::string& text, const std::string& title) {
-    new DialogOverlay(title, text, nullptr, {"OK"}, [](DialogOverlay& self, std::size_t) { self.dismiss(); }, {});
+    if (simpleBoxShown())
+        waitingBoxes().push_back({title, text});
+    else
+        showSimpleBox(text, title);
 }
 
 ObjectPtr msgbox2(Module& module, const std::string& prefix, const std::string& text, const std::string& title,

@@ -2,12 +2,12 @@
 // marker taps: the parts that read the web and map views.
 
 #include <QAbstractScrollArea>
-#include <QLabel>
 #include <QScrollBar>
 #include <QWidget>
 
 #include "animation_qt.h"
 #include "application.h"
+#include "banner_qt.h"
 #include "button_impl_qt.h"
 #include "dialogs_impl_qt.h"
 #include "driver.h"
@@ -42,6 +42,10 @@ List barButtons(const std::vector<BarButton>& buttons) {
     return list;
 }
 
+// The open dialogs: those shown, the oldest first, each with where its box
+// stands in the window and, for a box with a text, how far the text is
+// scrolled of how far it goes; then the simple boxes waiting for their turn,
+// marked so.
 List dialogList() {
     List list;
     for (const OpenDialog& dialog : openDialogs()) {
@@ -52,6 +56,20 @@ List dialogList() {
         List buttons;
         for (const std::string& button : dialog.buttons) buttons.add(button);
         entry.put("buttons", buttons);
+        if (dialog.waiting) entry.put("waiting", true);
+        if (QWidget* box = dialog.box; box && windowExists()) {
+            const QRect at(box->mapTo(phoneWindow(), QPoint(0, 0)), box->size());
+            entry.put("left", at.left());
+            entry.put("top", at.top());
+            entry.put("width", at.width());
+            entry.put("height", at.height());
+        }
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(dialog.textArea.data())) {
+            const QScrollBar* bar = area->verticalScrollBar();
+            entry.put("scrolls", bar->maximum() > bar->minimum());
+            entry.put("scrollY", bar->value());
+            entry.put("scrollEnd", bar->maximum());
+        }
         list.add(entry);
     }
     return list;
@@ -239,15 +257,18 @@ Value dump() {
         notifications.add(entry);
     }
     screen.put("notifications", notifications);
-    // The banner of a fired notification, while it shows: its text and how tall it is.
+    // The banner of a fired notification, while it shows: its text, what it
+    // draws of it (whole lines, "…" at the end of the last when text is left
+    // out), its lines and how tall it is.
     Value banner;
-    if (windowExists())
-        if (auto* label = phoneWindow()->findChild<QLabel*>("notificationBanner"); label && label->isVisible()) {
-            Map entry;
-            entry.put("text", label->text().toStdString());
-            entry.put("height", label->height());
-            banner = entry;
-        }
+    if (const std::optional<BannerShown> shown = shownBanner()) {
+        Map entry;
+        entry.put("text", shown->text);
+        entry.put("shown", shown->shown);
+        entry.put("lines", shown->lines);
+        entry.put("height", shown->height);
+        banner = entry;
+    }
     screen.put("banner", banner);
     List log;
     for (const std::string& line : logLines()) log.add(line);

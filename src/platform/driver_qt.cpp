@@ -242,10 +242,17 @@ std::string withoutGlyphs(const std::string& text) {
     return kept.trimmed().toStdString();
 }
 
+// The dialogs shown, the oldest first (the newest is on top): not the boxes waiting for their turn.
+std::vector<OpenDialog> shownDialogs() {
+    std::vector<OpenDialog> dialogs = openDialogs();
+    std::erase_if(dialogs, [](const OpenDialog& dialog) { return dialog.waiting; });
+    return dialogs;
+}
+
 // The focused text field in sight, else the first visible one (an open dialog's first).
 QLineEdit* targetField(TextFieldPtr& field) {
     std::vector<TextFieldPtr> fields;
-    std::vector<OpenDialog> dialogs = openDialogs();
+    std::vector<OpenDialog> dialogs = shownDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
         if (it->content)
             for (const ViewPtr& view : visibleTree(it->content))
@@ -391,7 +398,7 @@ bool tapTag(const std::string& tag) {
 }
 
 bool tapDialogButton(const std::string& text) {
-    std::vector<OpenDialog> dialogs = openDialogs();
+    std::vector<OpenDialog> dialogs = shownDialogs();
     if (dialogs.empty()) return fail("no dialog open");
     const OpenDialog& top = dialogs.back();
     for (std::size_t i = 0; i < top.buttons.size(); ++i)
@@ -401,7 +408,7 @@ bool tapDialogButton(const std::string& text) {
 }
 
 bool tapOutsideDialog() {
-    std::vector<OpenDialog> dialogs = openDialogs();
+    std::vector<OpenDialog> dialogs = shownDialogs();
     if (dialogs.empty() || !dialogs.back().overlay) return fail("no dialog open");
     // A corner of the window: the box stands in the middle, away from the edges.
     return click(dialogs.back().overlay, QPointF(4, 4));

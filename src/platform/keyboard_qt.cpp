@@ -74,6 +74,12 @@ void boxClosing(QWidget* box) {
     }
 }
 
+void keepKeyboardIn(QWidget* box) {
+    QWidget* focus = box->window()->focusWidget();
+    if (inside(box, focus) && focus->isVisibleTo(box)) return;
+    keyboardTaker(box)->setFocus(Qt::OtherFocusReason);
+}
+
 void giveKeyboard(QWidget* view) {
     std::vector<OpenBox>& boxes = openBoxes();
     const std::size_t holding = boxesHolding(view);

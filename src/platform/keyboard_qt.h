@@ -16,6 +16,11 @@ void boxOpened(QWidget* box);
 // that view on to the one above it.
 void boxClosing(QWidget* box);
 
+// The keyboard must stay inside `box` (a tab, or the view that has it going
+// out of sight): a view of the box in sight keeps it, else it goes to the
+// box's first view in sight that takes typing, else into the box.
+void keepKeyboardIn(QWidget* box);
+
 // A view asks for the keyboard. Under a box it gets it only when the boxes
 // over it close; until then the keys stay theirs.
 void giveKeyboard(QWidget* view);

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -132,6 +133,12 @@ bool fitDocument(QTextDocument& document, double width, double height) {
     }
     for (const auto& [cut, end] : cuts) endWithEllipsis(document, cut, end);
     return true;
+}
+
+double heightOfLines(QTextDocument& document, int lines) {
+    const std::vector<Line> laid = linesOf(document, document.textWidth());
+    if (laid.empty() || lines <= 0) return 0;
+    return laid[std::min<std::size_t>(static_cast<std::size_t>(lines), laid.size()) - 1].bottom;
 }
 
 QString fitLines(const QString& text, const QFont& font, double width, bool& cut) {

@@ -14,6 +14,11 @@ namespace platform {
 // whole lines within `width` by `height`; true when something was left out.
 bool fitDocument(QTextDocument& document, double width, double height);
 
+// How tall the first `lines` lines of `document` are, laid out at its text
+// width (all of it when it has fewer): the height that fitDocument keeps to
+// at most that many lines.
+double heightOfLines(QTextDocument& document, int lines);
+
 // `text` shortened with "…" where a line is wider than `width` in `font`;
 // `cut` tells whether it was.
 QString fitLines(const QString& text, const QFont& font, double width, bool& cut);

@@ -196,6 +196,12 @@ TEST(DialogKeys, KeysNeverReachUnderTheTopBoxWhateverItsFieldDoes) {
         std::function<void(FieldDialog&)> act;
     } cases[] = {
         {"the dialog's field gives the keyboard up", [](FieldDialog& shown) { shown.field->clearFocus(); }},
+        {"the dialog's field is hidden while it has the keyboard",
+         [](FieldDialog& shown) {
+             ASSERT_TRUE(shown.field->hasFocus());
+             shown.field->setVisible(false);
+             ASSERT_TRUE(driver::waitIdle(5000));
+         }},
         {"the dialog's field is hidden under a box, which then closes",
          [](FieldDialog& shown) {
              platform::msgbox("Strada chiusa per lavori", "Push message!");

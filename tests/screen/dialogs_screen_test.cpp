@@ -1,12 +1,16 @@
 // Message boxes and the custom dialog: overlays in the window whose buttons
-// raise the dialog's event through the delivery table (a waiting sub first).
+// raise the dialog's event through the delivery table (a waiting sub first);
+// a box's text taller than the window scrolls, its buttons in sight.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/dialogs.h"
 #include "platform/driver.h"
 #include "platform/sub.h"
 #include "screen/sample_app.h"
+#include "window_input.h"
 
 using platform::DialogResponse::Cancel;
 using platform::DialogResponse::Negative;
@@ -126,4 +130,56 @@ TEST(DialogsScreen, ACancelableCustomDialogClosesWithCancelOnATapOutside) {
     // The same dialog shows again.
     dialog->show("Ricerca per oggetto", "Cerca", "Annulla", "", true);
     EXPECT_TRUE(dialog->isShown());
+}
+
+TEST(DialogsScreen, ATextTallerThanTheWindowScrollsToItsEndAndBackUnderTheWheelAndADragItsButtonsInSight) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "Riga " + std::to_string(i) + "\n";
+    const struct {
+        const char* box;
+        std::function<void(sample::SampleApp&)> show;
+        const char* button;
+    } cases[] = {
+        {"a message box", [&](sample::SampleApp&) { platform::msgbox(text, "Push message!"); }, "OK"},
+        {"a message box with buttons",
+         [&](sample::SampleApp& app) { platform::msgbox2(app, "Msg", text, "Aggiornamento", {"Sì", "No"}); }, "No"},
+        {"an asynchronous message box with three buttons",
+         [&](sample::SampleApp& app) { platform::msgboxAsync(app, text, "Orari", "Chiudi", "Annulla", "Altro"); },
+         "Altro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto app = sample::launchSample();
+        c.show(*app);
+        ASSERT_TRUE(driver::waitIdle(5000));
+        Value box = topDialog();
+        ASSERT_TRUE(box["scrolls"].toBool());
+        EXPECT_EQ(box["scrollY"].toNumber(), 0);
+        EXPECT_GE(box["top"].toNumber(), 0);
+        EXPECT_LE(box["top"].toNumber() + box["height"].toNumber(), 667) << "the box and its buttons leave the window";
+        const int x = static_cast<int>(box["left"].toNumber() + box["width"].toNumber() / 2);
+        const int low = static_cast<int>(box["top"].toNumber() + box["height"].toNumber() / 2 + 150);
+        const int high = static_cast<int>(box["top"].toNumber() + box["height"].toNumber() / 2 - 150);
+
+        for (int i = 0; i < 200 && box["scrollY"].toNumber() < box["scrollEnd"].toNumber(); ++i) {
+            windowinput::turnWheel(QPoint(x, high), 10);
+            ASSERT_TRUE(driver::waitIdle(5000));
+            box = topDialog();
+        }
+        EXPECT_EQ(box["scrollY"].toNumber(), box["scrollEnd"].toNumber()) << "the wheel did not reach the end";
+        EXPECT_GT(box["scrollEnd"].toNumber(), 1000);
+
+        // Dragged down, the text comes back to its start and rests there.
+        for (int i = 0; i < 200 && box["scrollY"].toNumber() > 0; ++i) {
+            // Each rests before it lets go: the text follows the finger and stops.
+            ASSERT_TRUE(driver::drag(x, high, x, low, 100)) << driver::lastError();
+            ASSERT_TRUE(driver::waitIdle(5000));
+            box = topDialog();
+        }
+        EXPECT_EQ(box["scrollY"].toNumber(), 0) << "the drags did not bring the start back";
+
+        ASSERT_TRUE(driver::tapDialogButton(c.button)) << driver::lastError();
+        ASSERT_TRUE(driver::waitIdle(5000));
+        EXPECT_TRUE(driver::dump()["dialogs"].asList().items().empty());
+    }
 }

@@ -329,6 +329,9 @@ TEST_F(PushMessages, MessagesThatAreNotAJsonObjectOrTooLargeAreDroppedAndTheAppK
     EXPECT_TRUE(unreadableLogged);
     EXPECT_TRUE(logHas("Messaging: a message that is not a JSON object was ignored"));
     EXPECT_TRUE(app->tapDialogButton("OK")) << app->lastError();
+    // The message's banner keeps the taps at the top of the window while it
+    // shows: the side menu's button is tapped once it has come and gone.
+    ASSERT_TRUE(waitFor([&] { return logHas("Local notification: Dopo gli scarti") && app->dump()["banner"].isNull(); }));
     EXPECT_TRUE(app->openMenu("Disclaimer")) << app->lastError();
 }
 
