@@ -3,14 +3,15 @@
 // own (messaging_session_qt.h); the session reports to the main thread by
 // posting, and the main thread acts only on reports of the session that is
 // still current, so a late report of an ended connection does nothing; a
-// message that session took is shown all the same, since it acknowledged it. While the client is wanted (between
-// connect and disconnect) a failed attempt or a lost connection is followed,
-// after a pause that grows (reconnect_pauses.h), by an attempt of its own,
-// timed on the main loop. The client connects under the id it keeps
-// (messaging_identity.h) to a session the broker keeps for a week, and takes
-// its topics at QoS 1: what is published at QoS 1 while it is away (in the
-// background, between attempts, not running) waits for it at the broker and
-// arrives at the next connection.
+// message that session took is shown all the same, since it acknowledged
+// it. While the client is wanted (between connect and disconnect) a failed
+// attempt or a lost connection is followed, after a pause that grows
+// (reconnect_pauses.h), by an attempt of its own, timed on the main loop.
+// The client connects under the id it keeps (messaging_identity.h) to a
+// session the broker keeps for a week, and takes its topics at QoS 1: what
+// is published at QoS 1 while it is away (in the background, between
+// attempts, not running) waits for it at the broker and arrives at the next
+// connection.
 
 #include <QCoreApplication>
 #include <QPointer>
