@@ -146,14 +146,15 @@ TEST(LocalNotifications, RecordedWhenScheduledAndLoggedWhenTheyFire) {
     platform::Application app;
     app.registerUserNotifications(true, true, true);
     const std::size_t logFrom = platform::logLines().size();
+    const std::size_t earlier = platform::scheduledNotifications().size();
     const auto scheduled = std::chrono::steady_clock::now();
     const auto now = platform::clock::now();
     app.scheduleLocalNotification({now + 1000, "Allerta meteo"});
     app.scheduleLocalNotification({now - 1000, "Già passata"});
 
-    ASSERT_EQ(platform::scheduledNotifications().size(), 2u);
-    EXPECT_EQ(platform::scheduledNotifications()[0].fireTime, now + 1000);
-    EXPECT_EQ(platform::scheduledNotifications()[0].alert, "Allerta meteo");
+    ASSERT_EQ(platform::scheduledNotifications().size(), earlier + 2);
+    EXPECT_EQ(platform::scheduledNotifications()[earlier].fireTime, now + 1000);
+    EXPECT_EQ(platform::scheduledNotifications()[earlier].alert, "Allerta meteo");
 
     // The notifications fired since they were scheduled, in order.
     auto fired = [logFrom] {
