@@ -156,6 +156,16 @@ TEST_F(DriveTest, KeysGoToTheFieldThatHasTheKeyboard) {
 TEST_F(DriveTest, AtItsEndTheAppSaysGoodbyeToTheBroker) {
     testsupport::MosquittoBroker broker;
     writeDeployment(broker.address());
+    // The start settles only once the app has subscribed, so it has a
+    // connection to end however late it connects: the home page, which the
+    // start waits for, is answered after that.
+    const std::string home = "/raw/Civora/config/master/home_ios.html";
+    server.on(home, [&](const testsupport::TestServer::Request&) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (broker.subscriptions("ios_general") == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return testsupport::TestServer::Reply{200, fileText(fixtures + home), "text/html; charset=utf-8", 0};
+    });
     ASSERT_EQ(drive({"dump"}).status, 0);
     const auto connections = broker.connections();
     ASSERT_EQ(connections.size(), 1u) << broker.log();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "platform/driver.h"
 #include "platform/hud.h"
@@ -59,30 +62,47 @@ TEST(HudScreen, IndicatorsBelongToTheirOwners) {
 }
 
 TEST(HudScreen, ToastsLetTouchesThroughAndExpireAfterTheirDuration) {
+    using Clock = std::chrono::steady_clock;
     auto app = sample::launchSample();
     // A button where the toasts stand, near the bottom of the window.
     auto below = platform::Button::create(app.get(), "btn");
     below->setText("Sotto");
     app->home->rootPanel()->addView(below, 0, 520, 375, 30);
-    const auto shown = std::chrono::steady_clock::now();
+    // The toasts on screen at each frame painted, and how long after the
+    // moment just before they were shown: the order and the times they went
+    // in, however long the tap below takes to settle.
+    struct Seen {
+        double ms;
+        std::vector<std::string> toasts;
+    };
+    std::vector<Seen> seen;
+    const auto shown = Clock::now();
+    const int watch = driver::watchFrames([&] {
+        seen.push_back({std::chrono::duration<double, std::milli>(Clock::now() - shown).count(), onScreen()});
+    });
     app->hud->toast("Connessione non presente");
     app->hud->toast("Nessun evento trovato", true);
-    EXPECT_EQ(onScreen(), (std::vector<std::string>{"Connessione non presente", "Nessun evento trovato"}));
+    const std::vector<std::string> both = {"Connessione non presente", "Nessun evento trovato"};
+    EXPECT_EQ(onScreen(), both);
 
+    // The tap comes at once, with both toasts over the button.
     ASSERT_TRUE(driver::tapText("Sotto"));
     ASSERT_TRUE(driver::waitIdle(5000));
     EXPECT_EQ(app->eventsNamed("btn_click").size(), 1u);
 
-    // However busy the machine, a toast never goes early (the loop's timers
-    // may fire up to 5% before their time); the waits' bounds allow for a slow machine.
-    const auto shownFor = [&] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown).count();
-    };
-    ASSERT_TRUE(platform::Runtime::runUntil([] { return onScreen().size() < 2; }, 20000));
-    EXPECT_EQ(onScreen(), std::vector<std::string>{"Nessun evento trovato"}) << "the short toast goes first";
-    EXPECT_GE(shownFor(), 1425);
     ASSERT_TRUE(platform::Runtime::runUntil([] { return onScreen().empty(); }, 20000));
-    EXPECT_GE(shownFor(), 2850);
+    ASSERT_TRUE(driver::waitIdle(5000));
+    driver::stopWatchingFrames(watch);
+    const auto shortGone = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.toasts != both; });
+    const auto longGone = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.toasts.empty(); });
+    ASSERT_NE(longGone, seen.end());
+    EXPECT_EQ(shortGone->toasts, std::vector<std::string>{"Nessun evento trovato"}) << "the short toast goes first";
+    // However busy the machine, a toast never goes early. Its timer is one of
+    // the loop's coarse timers, which fire up to 5% of their time early,
+    // counted from the whole millisecond they were started in.
+    const auto earliestMs = [](double durationMs) { return durationMs * 0.95 - 1; };
+    EXPECT_GE(shortGone->ms, earliestMs(1500));
+    EXPECT_GE(longGone->ms, earliestMs(3000));
 
     // The record keeps every toast shown, for the inspector.
     Value toasts = driver::dump()["toasts"];

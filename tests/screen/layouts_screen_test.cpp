@@ -179,7 +179,7 @@ TEST(LayoutsScreen, AListReplacedByANewLoadIsFreedWithItsViews) {
 
     loaded.holder->removeAllViews();
     loaded.holder->loadLayout("layclv", loaded.binder);
-    platform::Runtime::processEvents(50);
+    EXPECT_TRUE(platform::Runtime::runUntil([&] { return first.expired() && firstBase.expired(); }, 10000));
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(firstBase.expired());
     ASSERT_TRUE(loaded.list());

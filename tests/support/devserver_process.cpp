@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -66,6 +67,17 @@ DevserverProcess::DevserverProcess(const std::string& dataDir, const std::string
         throw std::runtime_error("no port in the devserver's deployment: " + deployment);
     }
     port_ = std::stoi(port[1]);
+    // Waits until the server answers a request: its port is bound before the
+    // file is written, but only once it serves does a SIGTERM stop it (one
+    // that comes earlier is lost and leaves it serving).
+    httplib::Client client("127.0.0.1", port_);
+    client.set_connection_timeout(std::chrono::seconds(10));
+    client.set_read_timeout(std::chrono::seconds(10));
+    if (!client.Get("/")) {
+        kill(pid_, SIGKILL);
+        stop();
+        throw std::runtime_error("the devserver did not answer: " + log());
+    }
 }
 
 DevserverProcess::~DevserverProcess() {

@@ -14,8 +14,9 @@ namespace testsupport {
 class DevserverProcess {
 public:
     // Starts the server on dataDir with its {{today}} placeholders pinned to
-    // today (yyyy-MM-dd) and waits until it listens; throws
-    // std::runtime_error, with the server's log, when it does not start.
+    // today (yyyy-MM-dd) and waits until it answers a request (its log has
+    // that one first); throws std::runtime_error, with the server's log, when
+    // it does not start.
     DevserverProcess(const std::string& dataDir, const std::string& today);
     ~DevserverProcess();
     DevserverProcess(const DevserverProcess&) = delete;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -91,6 +92,22 @@ int runProgram(std::vector<std::string> args, const std::string& input, const st
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Connects to a port of 127.0.0.1 and hangs up at once, speaking no MQTT;
+// returns the connection's own port, or nothing when the port took none.
+std::optional<int> connectedPort(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    socklen_t length = sizeof address;
+    const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0) close(fd);
+    if (!connected) return std::nullopt;
+    return ntohs(address.sin_port);
+}
+
 }  // namespace
 
 MosquittoBroker::MosquittoBroker() : MosquittoBroker(Login{}) {}
@@ -128,6 +145,10 @@ std::string MosquittoBroker::address() const { return "mqtt://127.0.0.1:" + std:
 
 void MosquittoBroker::start() {
     if (pid_ > 0) return;
+    // The broker's report that it listens is looked for past the log's length
+    // before it starts (the log is appended to): read after the start, that
+    // length could already hold the report.
+    const auto already = fileText(logFile_).size();
     std::vector<std::string> args = {kBroker, "-c", configFile_};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
@@ -142,21 +163,31 @@ void MosquittoBroker::start() {
         pid_ = 0;
         throw std::runtime_error(std::string("MosquittoBroker: cannot start ") + kBroker);
     }
-    // Waits for the broker's report that it listens (this run's: the log is appended to).
-    const auto already = fileText(logFile_).size();
+    // Waits until the broker serves: its report that it listens (this run's),
+    // then a connection taken in its loop. Only from then on does a SIGTERM
+    // stop it: one that comes while it starts up can be lost.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (fileText(logFile_).find(" running", already) == std::string::npos) {
+    const auto fail = [&] {
+        // A broker that never served has no session to save.
         int status = 0;
-        if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, &status, WNOHANG) != 0) {
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGTERM);
-                waitpid(pid_, &status, 0);
-            }
-            pid_ = 0;
-            throw std::runtime_error("MosquittoBroker: the broker did not start: " + log());
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        pid_ = 0;
+        throw std::runtime_error("MosquittoBroker: the broker did not start: " + log());
+    };
+    const auto awaitLogged = [&](const std::string& text) {
+        while (fileText(logFile_).find(text, already) == std::string::npos) {
+            int status = 0;
+            if (std::chrono::steady_clock::now() > deadline || waitpid(pid_, &status, WNOHANG) != 0) fail();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    awaitLogged(" running");
+    const std::optional<int> probePort = connectedPort(port_);
+    if (!probePort) fail();
+    awaitLogged("New connection from 127.0.0.1:" + std::to_string(*probePort) + " ");
 }
 
 void MosquittoBroker::stop() {

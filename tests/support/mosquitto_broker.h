@@ -24,7 +24,7 @@ public:
         std::string password;
     };
 
-    // Starts the broker and waits until it listens; throws std::runtime_error with its log when it does not.
+    // Starts the broker and waits until it serves; throws std::runtime_error with its log when it does not.
     MosquittoBroker();
     explicit MosquittoBroker(const Login& login);
     ~MosquittoBroker();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "platform/app_state.h"
 #include "platform/application.h"
@@ -121,7 +124,7 @@ TEST(Lifecycle, BackgroundAtOnceActiveAndNotificationsOnALaterTurn) {
     platform::deliverRemoteNotification(message);
     EXPECT_EQ(main.events.size(), 1u) << "nothing more inside the calls";
 
-    platform::Runtime::processEvents(50);
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return main.events.size() >= 3; }, 10000));
     EXPECT_EQ(main.events, (std::vector<std::string>{"application_background", "application_active",
                                                      "application_remotenotification"}));
     ASSERT_EQ(main.lastArgs.size(), 2u);
@@ -134,7 +137,7 @@ TEST(Lifecycle, ANotificationSubWithOneParameterGetsTheMessageOnly) {
     platform::Map message;
     message.put("alert", "Solo");
     platform::deliverRemoteNotification(message);
-    platform::Runtime::processEvents(50);
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return !main.events.empty(); }, 10000));
     ASSERT_EQ(main.lastArgs.size(), 1u);
     EXPECT_EQ(main.lastArgs[0]["alert"].toText(), "Solo");
 }
@@ -142,21 +145,30 @@ TEST(Lifecycle, ANotificationSubWithOneParameterGetsTheMessageOnly) {
 TEST(LocalNotifications, RecordedWhenScheduledAndLoggedWhenTheyFire) {
     platform::Application app;
     app.registerUserNotifications(true, true, true);
+    const std::size_t logFrom = platform::logLines().size();
+    const std::size_t earlier = platform::scheduledNotifications().size();
+    const auto scheduled = std::chrono::steady_clock::now();
     const auto now = platform::clock::now();
     app.scheduleLocalNotification({now + 1000, "Allerta meteo"});
     app.scheduleLocalNotification({now - 1000, "Già passata"});
 
-    ASSERT_EQ(platform::scheduledNotifications().size(), 2u);
-    EXPECT_EQ(platform::scheduledNotifications()[0].fireTime, now + 1000);
-    EXPECT_EQ(platform::scheduledNotifications()[0].alert, "Allerta meteo");
+    ASSERT_EQ(platform::scheduledNotifications().size(), earlier + 2);
+    EXPECT_EQ(platform::scheduledNotifications()[earlier].fireTime, now + 1000);
+    EXPECT_EQ(platform::scheduledNotifications()[earlier].alert, "Allerta meteo");
 
-    auto fired = [](const std::string& text) {
-        for (const auto& line : platform::logLines())
-            if (line == "Local notification: " + text) return true;
-        return false;
+    // The notifications fired since they were scheduled, in order.
+    auto fired = [logFrom] {
+        std::vector<std::string> alerts;
+        const auto lines = platform::logLines();
+        for (std::size_t i = logFrom; i < lines.size(); ++i)
+            if (lines[i].rfind("Local notification: ", 0) == 0) alerts.push_back(lines[i].substr(20));
+        return alerts;
     };
-    platform::Runtime::processEvents(50);
-    EXPECT_TRUE(fired("Già passata"));
-    EXPECT_FALSE(fired("Allerta meteo")) << "not before its time";
-    EXPECT_TRUE(platform::Runtime::runUntil([&] { return fired("Allerta meteo"); }, 5000));
+    ASSERT_TRUE(platform::Runtime::runUntil([&] { return fired().size() >= 2; }, 10000));
+    // Seen only after it fired: never before its second, on the clock's whole
+    // milliseconds, however busy the machine.
+    const double firedAfterMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - scheduled).count();
+    EXPECT_EQ(fired(), (std::vector<std::string>{"Già passata", "Allerta meteo"}));
+    EXPECT_GE(firedAfterMs, 999) << "not before its time";
 }

@@ -30,7 +30,9 @@ protected:
     void SetUp() override { platform::clearLog(); }
     void TearDown() override { HttpJob::setTimeoutMs(30000); }
 
-    // Starts a job as a loader does and waits for its JobDone.
+    // Starts a job as a loader does and waits for its JobDone, which every job
+    // raises by itself by the end of its own timeout (a large body on a busy
+    // machine may take much of it).
     HttpJobPtr fetch(const std::function<void(HttpJob&)>& start) {
         auto job = HttpJob::create("job", target);
         bool done = false;
@@ -40,7 +42,7 @@ protected:
             done = true;
         };
         Sub running = loader();
-        EXPECT_TRUE(Runtime::runUntil([&] { return done; }, 10000));
+        EXPECT_TRUE(Runtime::runUntil([&] { return done; }, 2 * HttpJob::timeoutMs()));
         return job;
     }
 

@@ -228,6 +228,8 @@ TEST(Messaging, FailedAttemptReportsOnceWithoutTheSecondAttempt) {
         ASSERT_TRUE(receiver.waitForReport());
         EXPECT_FALSE(fm->connected());
         platform::Runtime::processEvents(700);
+        // On a busy machine an attempt of its own may have begun by now: its report is awaited.
+        platform::Runtime::runUntil([&] { return receiver.connectedEvents >= 1 + ownAttemptsSince(logFrom); }, 10000);
         EXPECT_EQ(receiver.connectedEvents, 1 + ownAttemptsSince(logFrom)) << "each attempt reports once";
         const std::string log = logSince(logFrom);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;

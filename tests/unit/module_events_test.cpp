@@ -124,13 +124,15 @@ TEST(ModuleEvents, RaiseLaterDeliversOnALaterTurnInOrder) {
         r.note("click", c.args);
         return Value();
     });
+    // Calls an earlier test left pending for later do not count.
+    const int pending = platform::pendingCalls();
     m.raiseLater("btn_click", nullptr, {1});
     m.callSubDelayed("btn_click", {2});
     EXPECT_TRUE(r.calls.empty());
-    EXPECT_EQ(platform::pendingCalls(), 2);
+    EXPECT_EQ(platform::pendingCalls(), pending + 2);
     Runtime::processEvents(0);
     EXPECT_EQ(r.calls, (std::vector<std::string>{"click:1", "click:2"}));
-    EXPECT_EQ(platform::pendingCalls(), 0);
+    EXPECT_EQ(platform::pendingCalls(), pending);
 }
 
 TEST(ModuleEvents, AQueuedEventForAModuleThatIsGoneIsDropped) {
