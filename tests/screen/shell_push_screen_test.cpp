@@ -54,11 +54,17 @@ bool logHas(const std::string& start) {
 
 class PushMessages : public ShellScreen {
 protected:
-    // Starts the application on the broker and waits until it listens on the topic.
-    void startOnBroker() {
+    // Options that start the application on the broker, its documents in
+    // `data` (kept from one start to the next when given).
+    testsupport::AppOptions brokerOptions(const testsupport::TempDir* data = nullptr) const {
         testsupport::AppOptions options;
         options.broker = broker.address();
-        start(options);
+        if (data) options.dataDir = data->path();
+        return options;
+    }
+    // Starts the application on the broker and waits until it listens on the topic.
+    void startOnBroker() {
+        start(brokerOptions());
         ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") >= 1; })) << "not subscribed";
     }
     // Waits until the application has shown `count` message boxes in all.
@@ -238,9 +244,7 @@ TEST_F(PushMessages, AMessageSentAfterTheBrokerRestartedButBeforeTheNextAttemptI
 
 TEST_F(PushMessages, AMessageSentWhileNoAppRunsIsShownAtTheNextStartAndNotAtTheOneAfter) {
     testsupport::TempDir data;
-    testsupport::AppOptions options;
-    options.broker = broker.address();
-    options.dataDir = data.path();
+    const testsupport::AppOptions options = brokerOptions(&data);
     start(options);
     ASSERT_TRUE(waitFor([&] { return broker.subscriptions("ios_general") == 1; }));
     endApplication();
@@ -270,9 +274,7 @@ TEST_F(PushMessages, AMessageSentWhileNoAppRunsIsShownAtTheNextStartAndNotAtTheO
 
 TEST_F(PushMessages, ARetainedMessageIsShownOnceWhateverTheReturnsAndStarts) {
     testsupport::TempDir data;
-    testsupport::AppOptions options;
-    options.broker = broker.address();
-    options.dataDir = data.path();
+    const testsupport::AppOptions options = brokerOptions(&data);
     start(options);
     showAfterSubscriptions(1, "Primo avvio");
     broker.publishRetained("ios_general", R"({"alert":"Avviso fisso"})", Qos::atLeastOnce);
@@ -295,8 +297,7 @@ TEST_F(PushMessages, WhereTheDocumentsFolderCannotBeMadeTheAppConnectsOnACleanSe
     testsupport::TempDir root;
     const std::string blocker = root.file("documents");
     std::ofstream(blocker) << "a file where the folder would be";
-    testsupport::AppOptions options;
-    options.broker = broker.address();
+    testsupport::AppOptions options = brokerOptions();
     options.adjustDeployment = [&](platform::Deployment& d) { d.documentsDir = blocker; };
     start(options);
     ASSERT_TRUE(waitFor([&] { return logCount("FCMConnected") == 1; }));
@@ -347,9 +348,7 @@ TEST_F(PushMessages, ABrokerThatRestartsIsReachedAgainWhileTheAppStaysActive) {
 TEST_F(PushMessages, ABrokerThatComesUpAfterTheAppIsReachedWhileTheAppStaysActive) {
     broker.stop();
     const auto awaySince = SteadyClock::now();
-    testsupport::AppOptions options;
-    options.broker = broker.address();
-    start(options);
+    start(brokerOptions());
     // The log starts with the run; the activation's own attempt fails and is reported too.
     expectConnectedAgainByItself(0, awaySince, 1);
 }

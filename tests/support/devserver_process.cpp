@@ -1,8 +1,6 @@
 #include "support/devserver_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace testsupport {
 namespace {
@@ -38,19 +36,9 @@ DevserverProcess::DevserverProcess(const std::string& dataDir, const std::string
     const std::string binary = CIVORA_BINARY_DIR "/civora-devserver";
     std::vector<std::string> args = {binary, "--data",  dataDir, "--port", "0", "--today", today,
                                      "--write-deployment", deploymentFile_};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        pid_ = 0;
-        throw std::runtime_error("cannot start " + binary);
-    }
+    ChildStreams streams;
+    streams.error = logFile_;
+    pid_ = spawnChild(args, streams);
     // Waits for the deployment file, which the server renames into place once its port is bound.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!fs::exists(deploymentFile_)) {
@@ -91,10 +79,7 @@ DevserverProcess::~DevserverProcess() {
 void DevserverProcess::stop() {
     if (pid_ <= 0) return;
     // A process that already ended (and was reaped above) gets no signal.
-    if (waitpid(pid_, &exitStatus_, WNOHANG) == 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &exitStatus_, 0);
-    }
+    if (const auto status = endChild(pid_)) exitStatus_ = *status;
     pid_ = 0;
 }
 

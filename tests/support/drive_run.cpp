@@ -1,43 +1,41 @@
 #include "support/drive_run.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace testsupport {
+namespace {
+
+std::vector<std::string> driveCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    args.insert(args.begin(), CIVORA_BINARY_DIR "/civora-drive");
+    return args;
+}
+
+}  // namespace
 
 DriveRun runDrive(const std::vector<std::string>& arguments) {
     DriveRun run;
-    std::string binary = CIVORA_BINARY_DIR "/civora-drive";
-    std::vector<std::string> args = arguments;
-    args.insert(args.begin(), binary);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
     int out[2];
     // Only the duplicate on the tool's standard output survives its exec.
     if (pipe2(out, O_CLOEXEC) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildStreams streams;
+    streams.outputDescriptor = out[1];
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
+    try {
+        pid = spawnChild(driveCommand(arguments), streams);
+    } catch (const std::runtime_error&) {
         close(out[0]);
+        close(out[1]);
         return run;
     }
+    close(out[1]);
 
     std::string text;
     char buffer[4096];
@@ -46,34 +44,14 @@ DriveRun runDrive(const std::vector<std::string>& arguments) {
         else if (errno != EINTR) break;
     }
     close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = awaitExit(pid);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
 }
 
-DriveProcess::DriveProcess(const std::vector<std::string>& arguments) {
-    std::string binary = CIVORA_BINARY_DIR "/civora-drive";
-    std::vector<std::string> args = arguments;
-    args.insert(args.begin(), binary);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("DriveProcess: cannot start " + binary);
-}
+DriveProcess::DriveProcess(const std::vector<std::string>& arguments) : pid_(spawnChild(driveCommand(arguments))) {}
 
-DriveProcess::~DriveProcess() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-}
+DriveProcess::~DriveProcess() { endChild(pid_); }
 
 }  // namespace testsupport

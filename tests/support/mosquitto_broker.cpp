@@ -1,11 +1,9 @@
 #include "support/mosquitto_broker.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace testsupport {
 
@@ -74,22 +72,16 @@ int freePort() {
 
 // Runs a program with its standard input from `input` (none when empty) and its output going to
 // `output`; returns its exit status, or -1 when it cannot start.
-int runProgram(std::vector<std::string> args, const std::string& input, const std::string& output) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int runProgram(const std::vector<std::string>& args, const std::string& input, const std::string& output) {
+    ChildStreams streams;
+    streams.input = input;
+    streams.output = output;
+    streams.errorToOutput = true;
+    try {
+        return awaitExit(spawnChild(args, streams));
+    } catch (const std::runtime_error&) {
+        return -1;
+    }
 }
 
 // Connects to a port of 127.0.0.1 and hangs up at once, speaking no MQTT;
@@ -149,19 +141,13 @@ void MosquittoBroker::start() {
     // before it starts (the log is appended to): read after the start, that
     // length could already hold the report.
     const auto already = fileText(logFile_).size();
-    std::vector<std::string> args = {kBroker, "-c", configFile_};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    const int spawned = posix_spawn(&pid_, kBroker, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        pid_ = 0;
-        throw std::runtime_error(std::string("MosquittoBroker: cannot start ") + kBroker);
+    ChildStreams streams;
+    streams.error = logFile_;
+    streams.errorAppends = true;
+    try {
+        pid_ = spawnChild({kBroker, "-c", configFile_}, streams);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("MosquittoBroker: ") + e.what());
     }
     // Waits until the broker serves: its report that it listens (this run's),
     // then a connection taken in its loop. Only from then on does a SIGTERM
@@ -169,11 +155,7 @@ void MosquittoBroker::start() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const auto fail = [&] {
         // A broker that never served has no session to save.
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
+        endChild(pid_, SIGKILL);
         pid_ = 0;
         throw std::runtime_error("MosquittoBroker: the broker did not start: " + log());
     };
@@ -192,11 +174,7 @@ void MosquittoBroker::start() {
 
 void MosquittoBroker::stop() {
     if (pid_ <= 0) return;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &status, 0);
-    }
+    endChild(pid_);
     pid_ = 0;
 }
 
