@@ -19,6 +19,10 @@ inline constexpr const char* messagingClientIdFile = "messaging-client-id";
 // app on the same folder) holds it.
 std::string keptMessagingClientId(const std::string& folder);
 
+// Logs that no client id can be kept in the documents folder, with the
+// reason when one is known: messages sent while the app is away are lost.
+void logNoKeptMessagingClientId(const std::string& reason = {});
+
 // Whether `text` is an id as this client makes them: "civora-" and 32
 // lower-case hexadecimal digits (128 random bits).
 bool isMessagingClientId(std::string_view text);

@@ -100,11 +100,6 @@ bool holdForThisProcess(const std::string& folder) {
     return true;
 }
 
-void logNoKeptId() {
-    log("Messaging: no client id can be kept in the documents folder: messages sent while the app is away "
-        "are not kept for it");
-}
-
 }  // namespace
 
 bool isMessagingClientId(std::string_view text) {
@@ -113,10 +108,15 @@ bool isMessagingClientId(std::string_view text) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+void logNoKeptMessagingClientId(const std::string& reason) {
+    log("Messaging: no client id can be kept in the documents folder" + (reason.empty() ? "" : " (" + reason + ")") +
+        ": messages sent while the app is away are not kept for it");
+}
+
 std::string keptMessagingClientId(const std::string& folder) {
     const QString dir = QString::fromStdString(folder);
     if (folder.empty() || !QDir().mkpath(dir)) {
-        logNoKeptId();
+        logNoKeptMessagingClientId();
         return {};
     }
     if (!holdForThisProcess(folder)) {
@@ -130,7 +130,7 @@ std::string keptMessagingClientId(const std::string& folder) {
     if (!kept.problem.empty()) log("Messaging: a new client id replaces the kept one (" + kept.problem + ")");
     const std::string id = newId();
     if (!keep(path, id)) {
-        logNoKeptId();
+        logNoKeptMessagingClientId();
         return {};
     }
     return id;

@@ -235,8 +235,7 @@ struct Messaging::Impl {
         try {
             keptClientId = keptMessagingClientId(files::dirDocuments());
         } catch (const std::exception& e) {
-            log(std::string("Messaging: no client id can be kept in the documents folder (") + e.what() +
-                "): messages sent while the app is away are not kept for it");
+            logNoKeptMessagingClientId(e.what());
             keptClientId.emplace();
         }
         return *keptClientId;
