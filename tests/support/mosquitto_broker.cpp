@@ -1,15 +1,11 @@
 #include "support/mosquitto_broker.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -18,6 +14,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/loopback.h"
 
 namespace testsupport {
 
@@ -58,16 +55,9 @@ std::optional<MosquittoBroker::Connection> connectionIn(const std::string& line)
 
 // A port of 127.0.0.1 that was free a moment ago (the system picks it).
 int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0) close(fd);
-    if (!bound) throw std::runtime_error("MosquittoBroker: no free port on 127.0.0.1");
-    return ntohs(address.sin_port);
+    const LoopbackListener listener = listenOnLoopback(1);
+    close(listener.socket);
+    return listener.port;
 }
 
 // Runs a program with its standard input from `input` (none when empty) and its output going to
@@ -87,17 +77,12 @@ int runProgram(const std::vector<std::string>& args, const std::string& input, c
 // Connects to a port of 127.0.0.1 and hangs up at once, speaking no MQTT;
 // returns the connection's own port, or nothing when the port took none.
 std::optional<int> connectedPort(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    socklen_t length = sizeof address;
-    const bool connected = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                           getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    if (fd >= 0) close(fd);
-    if (!connected) return std::nullopt;
-    return ntohs(address.sin_port);
+    const int fd = connectToLoopback(port);
+    if (fd < 0) return std::nullopt;
+    const int own = localPort(fd);
+    close(fd);
+    if (own == 0) return std::nullopt;
+    return own;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ public:
 
     // "mqtt://127.0.0.1:<port>": the deployment's messagingBroker.
     std::string address() const;
+    // The port of 127.0.0.1 it listens on, the same after a restart.
+    int port() const { return port_; }
 
     // Publishes the payload on the topic; returns when the broker has it.
     // Throws std::runtime_error when mosquitto_pub fails.

@@ -1,24 +1,15 @@
 #include "support/slow_relay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
+
+#include "support/loopback.h"
 
 namespace testsupport {
 
 namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    return address;
-}
 
 // Writes all of `bytes`; false when the other side is gone.
 bool writeAll(int socket, const char* bytes, ssize_t size) {
@@ -46,15 +37,9 @@ void copy(int from, int to, int pieceBytes, int pauseMs) {
 }  // namespace
 
 SlowRelay::SlowRelay(int port, int pieceBytes, int pauseMs) : farPort_(port), pieceBytes_(pieceBytes), pauseMs_(pauseMs) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (listener_ >= 0) close(listener_);
-        throw std::runtime_error("SlowRelay: cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = listenOnLoopback(16);
+    listener_ = listener.socket;
+    port_ = listener.port;
     acceptor_ = std::thread([this] { accept(); });
 }
 
@@ -85,12 +70,10 @@ void SlowRelay::accept() {
 }
 
 void SlowRelay::relay(int client) {
-    const int far = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(farPort_);
+    const int far = connectToLoopback(farPort_);
     std::lock_guard lock(mutex_);
     sockets_.push_back(client);
-    if (far < 0 || connect(far, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (far >= 0) close(far);
+    if (far < 0) {
         shutdown(client, SHUT_RDWR);
         return;
     }

@@ -3,9 +3,7 @@
 // for it, and once the connect returns the thread sends the broker nothing.
 // The runtime ends once per process, so the test runs in a process of its own.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,12 +14,14 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/deployment.h"
 #include "platform/messaging.h"
 #include "platform/messaging_qt.h"
 #include "platform/module.h"
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -33,17 +33,15 @@ namespace {
 class HangingPort {
 public:
     HangingPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 0) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            fail("cannot listen");
-        port = ntohs(address.sin_port);
-        filler_ = socket(AF_INET, SOCK_STREAM, 0);
-        if (connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) fail("cannot fill the queue");
+        try {
+            const testsupport::LoopbackListener listener = testsupport::listenOnLoopback(0);
+            listener_ = listener.socket;
+            port = listener.port;
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
+        filler_ = testsupport::connectToLoopback(port);
+        if (filler_ < 0) fail("cannot fill the queue");
     }
 
     // Whether a connect to the port is waiting for an answer to its SYN.

@@ -32,12 +32,6 @@ using platform::Value;
 using testsupport::MosquittoBroker;
 using Clock = std::chrono::steady_clock;
 
-
-
-
-
-
-
 namespace {
 
 // A module standing for `main`: counts `fm_fcmconnected` and keeps every remote notification.
@@ -456,9 +450,8 @@ TEST_F(MessagingWithBroker, ABrokerThatGoesAwayIsNoticedAndReachedAgainByItself)
 TEST_F(MessagingWithBroker, GoingAwayWhileWaitingMessagesArriveShowsEachOnceInOrder) {
     using Qos = MosquittoBroker::Qos;
     connectAndSubscribe();
-    const std::string port = broker.address().substr(broker.address().rfind(':') + 1);
     // A slow link: the waiting messages come in a few at a time, so some are still on their way when the client goes.
-    testsupport::SlowRelay slowLink(std::stoi(port), 16 * 1024, 10);
+    testsupport::SlowRelay slowLink(broker.port(), 16 * 1024, 10);
     std::vector<std::string> alerts;
     // Whether a message that is on its way is read before the goodbye is up
     // to the threads' race; a few rounds give that race a few chances.
