@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "news_fixtures.h"
-#include "platform/application.h"
 #include "platform/driver.h"
 #include "platform/json.h"
 #include "platform/runtime.h"
 #include "screen/shot_ink.h"
 #include "shell/main.h"
+#include "support/push_alert.h"
 
 namespace {
 
@@ -112,9 +112,7 @@ TEST_F(ActsRegister, TheSearchFieldTakesTheKeysAndAPushMessageOverItKeepsThemWhi
     // No tap on the field: the dialog gives it the keyboard as it opens.
     ASSERT_TRUE(app->keys("a"));
 
-    platform::Map message;
-    message.put("alert", "Strada chiusa per lavori");
-    platform::deliverRemoteNotification(message);
+    testsupport::deliverAlert("Strada chiusa per lavori");
     ASSERT_TRUE(app->waitIdle());
     ASSERT_EQ(app->dialogs().size(), 2u);
     ASSERT_TRUE(app->keys("xyz"));

@@ -24,6 +24,8 @@ using testsupport::DriveRun;
 namespace {
 
 const std::string fixtures = CIVORA_SOURCE_DIR "/tests/data/drive";
+// The home page the start waits for.
+const std::string homePath = "/raw/Civora/config/master/home_ios.html";
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
@@ -92,7 +94,7 @@ TEST_F(DriveTest, DumpsTheScreenAfterEachStepAsOneLineOfJson) {
     EXPECT_EQ(home["leftButtons"].asList().get(0)["tag"].toText(), "left");
     EXPECT_FALSE(home["drawerOpen"].toBool());
     EXPECT_FALSE(home["indicator"]["shown"].toBool());
-    EXPECT_EQ(home["web"]["html"].toText(), fileText(fixtures + "/raw/Civora/config/master/home_ios.html"));
+    EXPECT_EQ(home["web"]["html"].toText(), fileText(fixtures + homePath));
     EXPECT_EQ(home["web"]["base"].toText(), "civora-asset://app/");
     EXPECT_EQ(home["openedUrls"].asList().size(), 0u);
     EXPECT_FALSE(home["timeout"].toBool());
@@ -159,12 +161,11 @@ TEST_F(DriveTest, AtItsEndTheAppSaysGoodbyeToTheBroker) {
     // The start settles only once the app has subscribed, so it has a
     // connection to end however late it connects: the home page, which the
     // start waits for, is answered after that.
-    const std::string home = "/raw/Civora/config/master/home_ios.html";
-    server.on(home, [&](const testsupport::TestServer::Request&) {
+    server.on(homePath, [&](const testsupport::TestServer::Request&) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (broker.subscriptions("ios_general") == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return testsupport::TestServer::Reply{200, fileText(fixtures + home), "text/html; charset=utf-8", 0};
+        return testsupport::TestServer::Reply{200, fileText(fixtures + homePath), "text/html; charset=utf-8", 0};
     });
     ASSERT_EQ(drive({"dump"}).status, 0);
     const auto connections = broker.connections();
@@ -214,8 +215,8 @@ TEST_F(DriveTest, ADeploymentItCannotUseExitsWith2) {
 
 TEST_F(DriveTest, PeekFirstShowsTheScreenBeforeTheStartSettles) {
     // The home page's document arrives late, so the start's indicator is still up.
-    server.on("/raw/Civora/config/master/home_ios.html",
-              testsupport::TestServer::Reply{200, fileText(fixtures + "/raw/Civora/config/master/home_ios.html"),
+    server.on(homePath,
+              testsupport::TestServer::Reply{200, fileText(fixtures + homePath),
                                              "text/html", 1500});
     const DriveRun run = drive({"peek", "dump"});
     ASSERT_EQ(run.status, 0);
@@ -260,7 +261,7 @@ TEST_F(DriveTest, AShotShowsTheWebPageLoaded) {
     // the text makes the picture larger, whatever its exact pixels.
     const std::string withText = (dir / "text.png").string();
     ASSERT_EQ(drive({"shot:" + withText}).status, 0);
-    server.on("/raw/Civora/config/master/home_ios.html",
+    server.on(homePath,
               testsupport::TestServer::Reply{200, "<html><body></body></html>", "text/html", 0});
     const std::string blank = (dir / "blank.png").string();
     ASSERT_EQ(drive({"shot:" + blank}).status, 0);

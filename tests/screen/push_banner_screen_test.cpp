@@ -4,30 +4,19 @@
 // the taps that land on it: a tap closes it and reaches nothing under it.
 
 #include <functional>
-#include <sstream>
 
 #include "platform/application.h"
 #include "platform/banner_qt.h"
 #include "shell_fixtures.h"
+#include "support/push_alert.h"
 #include "waste_fixtures.h"
 
 namespace {
 
 using namespace shelltest;
 
-// A message with this alert, as the messaging client delivers it.
-void deliver(const std::string& alert) {
-    platform::Map message;
-    message.put("alert", alert);
-    platform::deliverRemoteNotification(message);
-}
-
-// `count` words of an alert, numbered so that where it is cut shows.
-std::string words(int count) {
-    std::ostringstream text;
-    for (int i = 1; i <= count; ++i) text << (i > 1 ? " " : "") << "parola" << i;
-    return text.str();
-}
+using testsupport::deliverAlert;
+using testsupport::numberedWords;
 
 class PushBanner : public ShellScreen {};
 
@@ -35,7 +24,7 @@ TEST_F(PushBanner, TheAlertIsShownAsPlainText) {
     start();
     const std::string alert = "<b>Strada chiusa</b><img src=\"" + std::string(CIVORA_SOURCE_DIR) +
                               "/tests/data/platform/tall.jpg\" width=\"600\" height=\"600\">";
-    deliver(alert);
+    deliverAlert(alert);
     ASSERT_TRUE(waitFor([&] { return app->dump()["banner"].isMap(); })) << "no banner";
     const platform::Value banner = app->dump()["banner"];
     EXPECT_EQ(banner["text"].toText(), alert);
@@ -45,8 +34,8 @@ TEST_F(PushBanner, TheAlertIsShownAsPlainText) {
 
 TEST_F(PushBanner, ALongAlertShowsAFewWholeLinesTheLastEndingWithAnEllipsis) {
     start();
-    const std::string alert = words(1500);
-    deliver(alert);
+    const std::string alert = numberedWords(1500);
+    deliverAlert(alert);
     ASSERT_TRUE(waitFor([&] { return app->dump()["banner"].isMap(); })) << "no banner";
     const platform::Value banner = app->dump()["banner"];
     EXPECT_EQ(banner["text"].toText(), alert);
@@ -72,7 +61,7 @@ protected:
     // A message arrives and its box is answered: its banner shows, over the
     // top of the page.
     void bannerUp() {
-        deliver("Strada chiusa per lavori");
+        deliverAlert("Strada chiusa per lavori");
         ASSERT_TRUE(app->waitIdle());
         ASSERT_TRUE(app->tapDialogButton("OK")) << app->lastError();
         ASSERT_TRUE(platform::Runtime::runUntil([&] { return app->dump()["banner"].isMap(); }, 15000))
@@ -129,7 +118,7 @@ TEST_F(BannerTaps, ADragThatStartsOnTheBannerMovesNothingUnderIt) {
     const auto pageScrolled = [&] { return app->views("scroll").at(0)["scrollY"].toNumber(); };
 
     // A long alert's banner reaches down over the top of the page's content.
-    deliver(words(200));
+    deliverAlert(numberedWords(200));
     ASSERT_TRUE(app->waitIdle());
     ASSERT_TRUE(app->tapDialogButton("OK")) << app->lastError();
     ASSERT_TRUE(platform::Runtime::runUntil([&] { return bannerShown(); }, 15000)) << "no banner";

@@ -5,22 +5,17 @@
 
 #include <QImage>
 
-#include <sstream>
-
 #include "platform/application.h"
 #include "shell_fixtures.h"
 #include "shot_ink.h"
+#include "support/push_alert.h"
 
 namespace {
 
 using namespace shelltest;
 using platform::Value;
 
-void deliver(const std::string& alert) {
-    platform::Map message;
-    message.put("alert", alert);
-    platform::deliverRemoteNotification(message);
-}
+using testsupport::deliverAlert;
 
 class PushBoxes : public ShellScreen {
 protected:
@@ -42,7 +37,7 @@ protected:
 
 TEST_F(PushBoxes, MessagesAreReadInTheOrderSentEachOkShowingTheNext) {
     start();
-    for (const char* alert : {"Primo", "Secondo", "Terzo"}) deliver(alert);
+    for (const char* alert : {"Primo", "Secondo", "Terzo"}) deliverAlert(alert);
     ASSERT_TRUE(app->waitIdle());
     ASSERT_EQ(app->dialogs().size(), 3u);
     for (const char* alert : {"Primo", "Secondo", "Terzo"}) {
@@ -58,12 +53,12 @@ TEST_F(PushBoxes, MessagesAreReadInTheOrderSentEachOkShowingTheNext) {
 TEST_F(PushBoxes, TwelveWaitingMessagesDimTheWindowAsOneDoes) {
     start();
     const QRgb undimmed = colourBehind();
-    deliver("Primo");
+    deliverAlert("Primo");
     ASSERT_TRUE(app->waitIdle());
     const QRgb underOne = colourBehind();
     ASSERT_TRUE(app->tapDialogButton("OK")) << app->lastError();
 
-    for (int i = 1; i <= 12; ++i) deliver("Avviso " + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) deliverAlert("Avviso " + std::to_string(i));
     ASSERT_TRUE(app->waitIdle());
     ASSERT_EQ(app->dialogs().size(), 12u);
     EXPECT_NE(underOne, undimmed) << "a box dims the window";
@@ -72,9 +67,7 @@ TEST_F(PushBoxes, TwelveWaitingMessagesDimTheWindowAsOneDoes) {
 
 TEST_F(PushBoxes, ALongMessageScrollsToItsEndUnderADragWithItsOkInSight) {
     start();
-    std::ostringstream alert;
-    for (int i = 1; i <= 1500; ++i) alert << (i > 1 ? " " : "") << "parola" << i;
-    deliver(alert.str());
+    deliverAlert(testsupport::numberedWords(1500));
     ASSERT_TRUE(app->waitIdle());
     Value box = frontBox();
     ASSERT_TRUE(box["scrolls"].toBool());

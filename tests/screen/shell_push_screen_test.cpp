@@ -78,13 +78,15 @@ protected:
         for (const auto& box : boxes.items()) texts.push_back(box["text"].toText());
         return texts;
     }
+    // The number of boxes shown now whose text holds `alert`.
+    int boxesWith(const std::string& alert) const {
+        int n = 0;
+        for (const auto& text : boxTexts()) n += text.find(alert) != std::string::npos;
+        return n;
+    }
     // Waits until a box shows a message with this alert.
     bool waitForBoxWith(const std::string& alert) {
-        return waitFor([&] {
-            for (const auto& text : boxTexts())
-                if (text.find(alert) != std::string::npos) return true;
-            return false;
-        });
+        return waitFor([&] { return boxesWith(alert) > 0; });
     }
     // The application ends as its process would: its run and its modules
     // (the messaging client among them) are gone; the broker sees it leave.
@@ -92,12 +94,6 @@ protected:
         app.reset();
         civora::Main::reset();
         ASSERT_TRUE(waitFor([&] { return broker.connectedClients() == 0; })) << "the ended app is still connected";
-    }
-    // The number of boxes shown now whose text holds `alert`.
-    int boxesWith(const std::string& alert) const {
-        int n = 0;
-        for (const auto& text : boxTexts()) n += text.find(alert) != std::string::npos;
-        return n;
     }
     // Publishes `alert` once the broker has taken `subscriptions` subscriptions in all (and sent
     // whatever each brought), and waits until it is shown.

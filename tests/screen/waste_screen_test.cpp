@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/application.h"
 #include "platform/json.h"
 #include "support/deployment_file.h"
 #include "support/drive_run.h"
+#include "support/push_alert.h"
 #include "waste_fixtures.h"
 
 namespace {
@@ -87,9 +87,7 @@ TEST_F(WasteScreen, KeysTypedWhileAPushMessageCoversTheStreetChoiceReachNeitherT
     const std::vector<std::string> both{"Via Roma", "Viale Europa"};
     ASSERT_EQ(app->rows(), both);
 
-    platform::Map message;
-    message.put("alert", "Strada chiusa per lavori");
-    platform::deliverRemoteNotification(message);
+    testsupport::deliverAlert("Strada chiusa per lavori");
     ASSERT_TRUE(app->waitIdle());
     ASSERT_EQ(app->dialogs().size(), 1u);
     ASSERT_TRUE(app->keys("le"));
